@@ -1,0 +1,11 @@
+# Lays out a device root at KX5_ROOT_DIR: a Windows folder holding a link to every TrueType
+# and OpenType file found under KX5_SYSTEM_FONT_DIR, so "\Windows\*.TTF" lists the host's fonts.
+file(MAKE_DIRECTORY "${KX5_ROOT_DIR}/Windows")
+file(GLOB_RECURSE _kx5_fonts LIST_DIRECTORIES false
+  "${KX5_SYSTEM_FONT_DIR}/*.ttf" "${KX5_SYSTEM_FONT_DIR}/*.otf")
+foreach(_font IN LISTS _kx5_fonts)
+  get_filename_component(_name "${_font}" NAME)
+  if(NOT EXISTS "${KX5_ROOT_DIR}/Windows/${_name}")
+    file(CREATE_LINK "${_font}" "${KX5_ROOT_DIR}/Windows/${_name}" SYMBOLIC)
+  endif()
+endforeach()

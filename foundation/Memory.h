@@ -1,0 +1,42 @@
+// Non-throwing allocation. Every heap block of the library comes from here, so a failed
+// allocation is a null pointer that callers turn into OutOfMemory.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+namespace kx5 {
+
+// Tests set a countdown: after that many more successful allocations, every allocation
+// fails until the countdown is set to -1 (the default: never fail).
+void SetAllocationFailureCountdown(long countdown);
+bool AllocationShouldFail();
+
+inline void* Allocate(size_t bytes) {
+    if (AllocationShouldFail()) return nullptr;
+    return ::operator new(bytes, std::nothrow);
+}
+inline void Free(void* block) { ::operator delete(block); }
+
+template <class T, class... Args>
+T* New(Args&&... args) {
+    void* block = Allocate(sizeof(T));
+    return block ? new (block) T(std::forward<Args>(args)...) : nullptr;
+}
+
+template <class T>
+void Delete(T* object) {
+    if (!object) return;
+    object->~T();
+    Free(object);
+}
+
+// count elements of trivially constructible T, or null (also when count * sizeof(T) overflows).
+template <class T>
+T* AllocateArray(size_t count) {
+    if (count > size_t(-1) / sizeof(T)) return nullptr;
+    return static_cast<T*>(Allocate(count * sizeof(T)));
+}
+
+}  // namespace kx5

@@ -1,0 +1,126 @@
+#include "foundation/platform/DeviceRoot.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/platform/WideString.h"
+#include "kx5platform.h"
+
+#ifndef KX5_DEFAULT_ROOT
+#define KX5_DEFAULT_ROOT "/usr/local/share/kx5gdip/root"
+#endif
+
+namespace kx5::platform {
+
+namespace {
+
+constexpr size_t kMaxName = 255;  // bytes of one host name, as NAME_MAX
+
+bool rootSet = false;      // KXSetDeviceRoot gave a folder
+bool rootTooLong = false;  // ... that did not fit
+char rootFolder[kMaxHostPath];
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+bool EqualNoCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (FoldAscii(*a) != FoldAscii(*b)) return false;
+    return *a == *b;
+}
+
+// The entry of `folder` called `name` without regard to ASCII case, first in byte order if
+// several are; its real name goes to `found` (kMaxName + 1 bytes).
+bool FindEntryNoCase(const char* folder, const char* name, char* found) {
+    DIR* dir = opendir(folder);
+    if (!dir) return false;
+    bool any = false;
+    while (struct dirent* entry = readdir(dir)) {
+        const char* candidate = entry->d_name;
+        if (!std::strcmp(candidate, ".") || !std::strcmp(candidate, "..")) continue;
+        if (std::strlen(candidate) > kMaxName || !EqualNoCase(candidate, name)) continue;
+        if (!any || std::strcmp(candidate, found) < 0) std::strcpy(found, candidate);
+        any = true;
+    }
+    closedir(dir);
+    return any;
+}
+
+}  // namespace
+
+const char* DeviceRoot() {
+    if (rootSet) return rootTooLong ? nullptr : rootFolder;
+    const char* env = std::getenv("KX5_ROOT");
+    if (env && *env) return env;
+    return KX5_DEFAULT_ROOT;
+}
+
+bool ResolveDevicePath(const char16_t* path, size_t length, char* host) {
+    const char* root = DeviceRoot();
+    if (!root || (length && !path)) return false;
+    size_t used = std::strlen(root);
+    while (used > 1 && root[used - 1] == '/') --used;  // "/a/b/" is "/a/b"; "/" stays
+    if (used == 0 || used >= kMaxHostPath) return false;
+    std::memcpy(host, root, used);
+    host[used] = 0;
+    if (used == 1 && host[0] == '/') used = 0;  // components append "/name" to ""
+
+    // Where each component began in `host`, for "..".
+    size_t starts[kMaxHostPath / 2];
+    size_t depth = 0;
+    for (size_t i = 0; i < length;) {
+        while (i < length && IsSeparator(path[i])) ++i;
+        size_t begin = i;
+        while (i < length && !IsSeparator(path[i])) {
+            if (path[i] == 0) return false;
+            ++i;
+        }
+        size_t units = i - begin;
+        if (units == 0) break;
+        const char16_t* part = path + begin;
+        if (units == 1 && part[0] == u'.') continue;
+        if (units == 2 && part[0] == u'.' && part[1] == u'.') {
+            if (depth) used = starts[--depth];
+            host[used] = 0;
+            continue;
+        }
+        char name[kMaxName + 1];
+        size_t bytes = Utf16ToUtf8(part, units, name, sizeof name);
+        if (bytes == kConversionFailed) return false;
+        if (used + 1 + bytes >= kMaxHostPath) return false;
+        starts[depth++] = used;
+        host[used] = '/';
+        std::memcpy(host + used + 1, name, bytes + 1);
+
+        struct stat info;
+        if (lstat(host, &info) != 0) {
+            // Not there under this exact name: look through the folder for another case.
+            char found[kMaxName + 1];
+            host[used] = 0;
+            bool ok = FindEntryNoCase(used ? host : "/", name, found);
+            host[used] = '/';
+            if (!ok) return false;
+            std::memcpy(host + used + 1, found, std::strlen(found) + 1);
+        }
+        used += 1 + std::strlen(host + used + 1);
+    }
+    if (used == 0) {  // the root is "/" itself
+        host[0] = '/';
+        host[1] = 0;
+    }
+    struct stat info;
+    return stat(host, &info) == 0;
+}
+
+}  // namespace kx5::platform
+
+extern "C" KX5_API void KXSetDeviceRoot(const char* hostDir) {
+    using namespace kx5::platform;
+    rootSet = hostDir && *hostDir;
+    rootTooLong = rootSet && std::strlen(hostDir) >= kMaxHostPath;
+    if (rootSet && !rootTooLong) std::strcpy(rootFolder, hostDir);
+}

@@ -1,0 +1,273 @@
+/* kx5gdip.h - the kx5gdip flat API.
+ *
+ * A two-dimensional graphics library with the flat GDI+ interface under the prefix KXGdip,
+ * in which every real number is a 64-bit fixed-point Fixed (32 integer bits, 32 fraction bits).
+ *
+ * Plain C11; usable from C++.
+ */
+#ifndef KX5GDIP_H
+#define KX5GDIP_H
+
+#include "kx5platform.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Numbers and geometry ------------------------------------------------------------- */
+
+typedef int64_t Fixed; /* raw / 2^32 */
+typedef struct { Fixed x, y; } FixedPoint;
+typedef struct { Fixed x, y, width, height; } FixedRect;
+typedef struct { INT x, y; } GpPoint;
+typedef struct { INT x, y, width, height; } GpRect;
+
+#define KX5_FIXED_ONE ((Fixed)1 << 32)
+#define KX5_FIXED_FROM_INT(n) ((Fixed)(int64_t)(n) * KX5_FIXED_ONE)
+
+/* ---- Status --------------------------------------------------------------------------- */
+
+typedef int32_t GpStatus;
+enum {
+    Ok = 0,
+    GenericError = 1,
+    InvalidParameter = 2,
+    OutOfMemory = 3,
+    NotImplemented = 6,
+    Win32Error = 7,
+    FontFamilyNotFound = 14,
+    FontStyleNotFound = 15,
+    NotTrueTypeFont = 16
+};
+
+typedef uint32_t ARGB;
+typedef uint32_t GraphicsState;
+typedef uint32_t GraphicsContainer;
+
+/* ---- Enumerations --------------------------------------------------------------------- */
+
+typedef int32_t GpMatrixOrder;
+enum { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
+
+typedef int32_t GpFillMode;
+enum { FillModeAlternate = 0, FillModeWinding = 1 };
+
+typedef int32_t CombineMode;
+enum {
+    CombineModeReplace = 0,
+    CombineModeIntersect = 1,
+    CombineModeUnion = 2,
+    CombineModeXor = 3,
+    CombineModeExclude = 4,
+    CombineModeComplement = 5
+};
+
+typedef int32_t GpBrushType;
+enum {
+    BrushTypeSolidColor = 0,
+    BrushTypeHatchFill = 1,
+    BrushTypeTextureFill = 2,
+    BrushTypePathGradient = 3,
+    BrushTypeLinearGradient = 4
+};
+
+typedef int32_t GpHatchStyle;
+enum {
+    HatchStyleHorizontal = 0,
+    HatchStyleVertical = 1,
+    HatchStyleForwardDiagonal = 2,
+    HatchStyleBackwardDiagonal = 3,
+    HatchStyleCross = 4,
+    HatchStyleDiagonalCross = 5,
+    HatchStyle05Percent = 6,
+    HatchStyle10Percent = 7,
+    HatchStyle20Percent = 8,
+    HatchStyle25Percent = 9,
+    HatchStyle30Percent = 10,
+    HatchStyle40Percent = 11,
+    HatchStyle50Percent = 12,
+    HatchStyle60Percent = 13,
+    HatchStyle70Percent = 14,
+    HatchStyle75Percent = 15,
+    HatchStyle80Percent = 16,
+    HatchStyle90Percent = 17,
+    HatchStyleLightDownwardDiagonal = 18,
+    HatchStyleLightUpwardDiagonal = 19,
+    HatchStyleDarkDownwardDiagonal = 20,
+    HatchStyleDarkUpwardDiagonal = 21,
+    HatchStyleWideDownwardDiagonal = 22,
+    HatchStyleWideUpwardDiagonal = 23,
+    HatchStyleLightVertical = 24,
+    HatchStyleLightHorizontal = 25,
+    HatchStyleNarrowVertical = 26,
+    HatchStyleNarrowHorizontal = 27,
+    HatchStyleDarkVertical = 28,
+    HatchStyleDarkHorizontal = 29,
+    HatchStyleDashedDownwardDiagonal = 30,
+    HatchStyleDashedUpwardDiagonal = 31,
+    HatchStyleDashedHorizontal = 32,
+    HatchStyleDashedVertical = 33,
+    HatchStyleSmallConfetti = 34,
+    HatchStyleLargeConfetti = 35,
+    HatchStyleZigZag = 36,
+    HatchStyleWave = 37,
+    HatchStyleDiagonalBrick = 38,
+    HatchStyleHorizontalBrick = 39,
+    HatchStyleWeave = 40,
+    HatchStylePlaid = 41,
+    HatchStyleDivot = 42,
+    HatchStyleDottedGrid = 43,
+    HatchStyleDottedDiamond = 44,
+    HatchStyleShingle = 45,
+    HatchStyleTrellis = 46,
+    HatchStyleSphere = 47,
+    HatchStyleSmallGrid = 48,
+    HatchStyleSmallCheckerBoard = 49,
+    HatchStyleLargeCheckerBoard = 50,
+    HatchStyleOutlinedDiamond = 51,
+    HatchStyleSolidDiamond = 52,
+    HatchStyleTotal = 53,
+    HatchStyleLargeGrid = HatchStyleCross,
+    HatchStyleMin = HatchStyleHorizontal,
+    HatchStyleMax = HatchStyleTotal - 1
+};
+
+typedef int32_t GpDashStyle;
+enum {
+    DashStyleSolid = 0,
+    DashStyleDash = 1,
+    DashStyleDot = 2,
+    DashStyleDashDot = 3,
+    DashStyleDashDotDot = 4,
+    DashStyleCustom = 5
+};
+
+typedef int32_t GpDashCap;
+enum { DashCapFlat = 0, DashCapRound = 2, DashCapTriangle = 3 };
+
+typedef int32_t GpLineCap;
+enum {
+    LineCapFlat = 0,
+    LineCapSquare = 1,
+    LineCapRound = 2,
+    LineCapTriangle = 3,
+    LineCapNoAnchor = 0x10,
+    LineCapSquareAnchor = 0x11,
+    LineCapRoundAnchor = 0x12,
+    LineCapDiamondAnchor = 0x13,
+    LineCapArrowAnchor = 0x14,
+    LineCapCustom = 0xff,
+    LineCapAnchorMask = 0xf0
+};
+
+typedef int32_t GpLineJoin;
+enum { LineJoinMiter = 0, LineJoinBevel = 1, LineJoinRound = 2, LineJoinMiterClipped = 3 };
+
+typedef int32_t LinearGradientMode;
+enum {
+    LinearGradientModeHorizontal = 0,
+    LinearGradientModeVertical = 1,
+    LinearGradientModeForwardDiagonal = 2,
+    LinearGradientModeBackwardDiagonal = 3
+};
+
+typedef int32_t GpWrapMode;
+enum {
+    WrapModeTile = 0,
+    WrapModeTileFlipX = 1,
+    WrapModeTileFlipY = 2,
+    WrapModeTileFlipXY = 3,
+    WrapModeClamp = 4
+};
+
+typedef int32_t InterpolationMode;
+enum {
+    InterpolationModeInvalid = -1,
+    InterpolationModeDefault = 0,
+    InterpolationModeLowQuality = 1,
+    InterpolationModeHighQuality = 2,
+    InterpolationModeBilinear = 3,
+    InterpolationModeBicubic = 4,
+    InterpolationModeNearestNeighbor = 5,
+    InterpolationModeHighQualityBilinear = 6,
+    InterpolationModeHighQualityBicubic = 7
+};
+
+typedef int32_t GpUnit;
+enum {
+    UnitWorld = 0,
+    UnitDisplay = 1,
+    UnitPixel = 2,
+    UnitPoint = 3,
+    UnitInch = 4,
+    UnitDocument = 5,
+    UnitMillimeter = 6
+};
+
+typedef int32_t GpPenAlignment;
+enum { PenAlignmentCenter = 0, PenAlignmentInset = 1 };
+
+typedef int32_t FontStyle;
+enum {
+    FontStyleRegular = 0,
+    FontStyleBold = 1,
+    FontStyleItalic = 2,
+    FontStyleBoldItalic = 3,
+    FontStyleUnderline = 4,
+    FontStyleStrikeout = 8
+};
+
+/* ---- Handles -------------------------------------------------------------------------- */
+
+typedef struct GpGraphics GpGraphics;
+typedef struct GpPen GpPen;
+typedef struct GpBrush GpBrush;
+typedef struct GpSolidFill GpSolidFill;
+typedef struct GpHatch GpHatch;
+typedef struct GpLineGradient GpLineGradient;
+typedef struct GpPath GpPath;
+typedef struct GpMatrix GpMatrix;
+typedef struct GpRegion GpRegion;
+typedef struct GpImage GpImage;
+typedef struct GpBitmap GpBitmap;
+typedef struct GpFont GpFont;
+typedef struct GpFontFamily GpFontFamily;
+typedef struct GpFontCollection GpFontCollection;
+typedef struct GpStringFormat GpStringFormat;
+typedef struct GpImageAttributes GpImageAttributes;
+
+typedef BOOL (*DrawImageAbort)(void*);
+
+/* ---- Matrix --------------------------------------------------------------------------- */
+
+KX5_API GpStatus KXGdipCreateMatrix(GpMatrix** matrix);
+KX5_API GpStatus KXGdipCreateMatrix2(Fixed m11, Fixed m12, Fixed m21, Fixed m22, Fixed dx,
+                                     Fixed dy, GpMatrix** matrix);
+KX5_API GpStatus KXGdipCloneMatrix(GpMatrix* matrix, GpMatrix** clone);
+KX5_API GpStatus KXGdipDeleteMatrix(GpMatrix* matrix);
+KX5_API GpStatus KXGdipSetMatrixElements(GpMatrix* matrix, Fixed m11, Fixed m12, Fixed m21,
+                                         Fixed m22, Fixed dx, Fixed dy);
+KX5_API GpStatus KXGdipGetMatrixElements(const GpMatrix* matrix, Fixed* elements);
+KX5_API GpStatus KXGdipMultiplyMatrix(GpMatrix* matrix, const GpMatrix* matrix2,
+                                      GpMatrixOrder order);
+KX5_API GpStatus KXGdipTranslateMatrix(GpMatrix* matrix, Fixed offsetX, Fixed offsetY,
+                                       GpMatrixOrder order);
+KX5_API GpStatus KXGdipScaleMatrix(GpMatrix* matrix, Fixed scaleX, Fixed scaleY,
+                                   GpMatrixOrder order);
+KX5_API GpStatus KXGdipRotateMatrix(GpMatrix* matrix, Fixed angle, GpMatrixOrder order);
+KX5_API GpStatus KXGdipShearMatrix(GpMatrix* matrix, Fixed shearX, Fixed shearY,
+                                   GpMatrixOrder order);
+KX5_API GpStatus KXGdipTransformMatrixPoints(GpMatrix* matrix, FixedPoint* pts, INT count);
+KX5_API GpStatus KXGdipTransformMatrixPointsI(GpMatrix* matrix, GpPoint* pts, INT count);
+KX5_API GpStatus KXGdipVectorTransformMatrixPoints(GpMatrix* matrix, FixedPoint* pts,
+                                                   INT count);
+KX5_API GpStatus KXGdipVectorTransformMatrixPointsI(GpMatrix* matrix, GpPoint* pts, INT count);
+KX5_API GpStatus KXGdipIsMatrixIdentity(const GpMatrix* matrix, BOOL* result);
+KX5_API GpStatus KXGdipIsMatrixEqual(const GpMatrix* matrix, const GpMatrix* matrix2,
+                                     BOOL* result);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KX5GDIP_H */
