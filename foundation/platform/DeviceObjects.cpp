@@ -9,10 +9,15 @@
 namespace kx5::platform {
 namespace {
 
-// Handle value: tag in bits 48..63, generation in bits 24..47, slot index in bits 0..23.
-// The tag makes every handle a non-canonical address, so nothing can dereference one.
-constexpr uintptr_t kTag = 0x4B58;
-constexpr uint32_t kIndexBits = 24;
+// Handle value: a tag in the top bits, then the slot's generation, then the slot index
+// (64-bit hosts: 16 + 24 + 24 bits; 32-bit hosts: 4 + 12 + 16 bits). On 64-bit hosts the tag
+// makes every handle a non-canonical address, so nothing can dereference one.
+constexpr bool kWideHandles = sizeof(uintptr_t) >= 8;
+constexpr uint32_t kIndexBits = kWideHandles ? 24 : 16;
+constexpr uint32_t kGenerationBits = kWideHandles ? 24 : 12;
+constexpr uint32_t kTagShift = kIndexBits + kGenerationBits;
+constexpr uint64_t kTag = kWideHandles ? 0x4B58 : 0xB;
+constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
 constexpr uint32_t kMaxSlots = 1u << kIndexBits;
 constexpr uint32_t kNoSlot = UINT32_MAX;
 
@@ -26,7 +31,8 @@ Slot* g_slots = nullptr;
 uint32_t g_slotCount = 0, g_capacity = 0, g_freeHead = kNoSlot;
 
 void* Encode(uint32_t index, uint32_t generation) {
-    return reinterpret_cast<void*>(kTag << 48 | uintptr_t(generation) << kIndexBits | index);
+    return reinterpret_cast<void*>(
+        uintptr_t(kTag << kTagShift | uint64_t(generation) << kIndexBits | index));
 }
 
 }  // namespace
@@ -58,7 +64,7 @@ void Unregister(Object* object) {
     if (!object->handle || Lookup(object->handle) != object) return;
     Slot& slot = g_slots[index];
     slot.object = nullptr;
-    slot.generation = (slot.generation + 1) & 0xFFFFFF;
+    slot.generation = (slot.generation + 1) & kGenerationMask;
     if (slot.generation == 0) slot.generation = 1;
     slot.nextFree = g_freeHead;
     g_freeHead = index;
@@ -66,10 +72,10 @@ void Unregister(Object* object) {
 }
 
 Object* Lookup(const void* handle) {
-    uintptr_t v = reinterpret_cast<uintptr_t>(handle);
-    if (v >> 48 != kTag) return nullptr;
+    const uint64_t v = reinterpret_cast<uintptr_t>(handle);
+    if (v >> kTagShift != kTag) return nullptr;
     uint32_t index = uint32_t(v & (kMaxSlots - 1));
-    uint32_t generation = uint32_t(v >> kIndexBits) & 0xFFFFFF;
+    uint32_t generation = uint32_t(v >> kIndexBits) & kGenerationMask;
     if (index >= g_slotCount || g_slots[index].generation != generation) return nullptr;
     return g_slots[index].object;
 }

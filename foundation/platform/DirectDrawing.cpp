@@ -42,9 +42,12 @@ void Segment(const Target& t, uint32_t value, int64_t x0, int64_t y0, int64_t x1
     int64_t last = majorStep > 0 ? hi - 1 - major0 : major0 - lo;
     if (first < 0) first = 0;
     if (last > n - 1) last = n - 1;
-    const __int128 bias = n - (minorStep > 0 ? 1 : 0);
+    // offset(i) = floor((2 i dMinor + bias) / 2n), split so that no product leaves 64 bits:
+    // i and dMinor are below 2^32, so i * dMinor fits unsigned.
+    const uint64_t bias = uint64_t(n - (minorStep > 0 ? 1 : 0)), un = uint64_t(n);
     for (int64_t i = first; i <= last; ++i) {
-        int64_t offset = int64_t((__int128(2) * i * dMinor + bias) / (__int128(2) * n));
+        const uint64_t p = uint64_t(i) * uint64_t(dMinor);
+        int64_t offset = int64_t(p / un + (2 * (p % un) + bias) / (2 * un));
         int64_t major = major0 + majorStep * i, minor = minor0 + minorStep * offset;
         int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
         if (t.Inside(px, py)) {

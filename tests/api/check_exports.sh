@@ -4,7 +4,7 @@
 set -eu
 lib=$1
 shift
-defined=$(nm -D --defined-only "$lib" | awk '{print $3}' | grep -v '^$' | sort -u)
+defined=$("${NM:-nm}" -D --defined-only "$lib" | awk '{print $3}' | grep -v '^$' | sort -u)
 status=0
 stray=$(printf '%s\n' "$defined" | grep -v '^KX' || true)
 if [ -n "$stray" ]; then

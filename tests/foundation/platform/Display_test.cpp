@@ -27,20 +27,26 @@ Caps CapsOf(HDC dc) {
                 KXGetDeviceCaps(dc, LOGPIXELSX), KXGetDeviceCaps(dc, LOGPIXELSY)};
 }
 
-// Exits 0 when the screen is the default one.
-void CheckDefaultScreenAndExit() {
+bool ScreenIsTheDefault() {
     HDC screen = KXGetDC(nullptr);
     bool ok = CapsOf(screen) == Caps{480, 272, DT_RASDISPLAY, 16, 96, 96};
     ok = ok && KXSetPixel(screen, 479, 271, RGB(0xFF, 0x07, 0x08)) == RGB(0xFF, 4, 8);
     ok = ok && KXGetPixel(screen, 480, 0) == CLR_INVALID;
-    _exit(ok ? 0 : 1);
+    KXReleaseDC(nullptr, screen);
+    return ok;
 }
 
-// Runs in a fresh process, before anything has configured the screen.
+// Needs a process in which nothing has configured the screen yet: ctest runs every test in a
+// process of its own; when other tests share the process, the check moves to a child that
+// starts the program afresh.
 TEST(Display, DefaultScreenIsA480By272FiveSixFiveRasterDisplay) {
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) {
+        EXPECT_TRUE(ScreenIsTheDefault());
+        return;
+    }
     const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts the program afresh
-    EXPECT_EXIT(CheckDefaultScreenAndExit(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(ScreenIsTheDefault() ? 0 : 1), ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
 
