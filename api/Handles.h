@@ -1,14 +1,60 @@
-// A handle is the address of the object behind it.
+// A handle is the address of the object behind it. Each handle type names one class; a
+// GpSolidFill* is passed where a GpBrush* is expected, and a GpBitmap* where a GpImage*,
+// so those classes sit at the start of their objects (single inheritance).
 #pragma once
 
 #include "kx5gdip.h"
 
 namespace kx5 {
+class Bitmap;
+class Brush;
+class Graphics;
 class Matrix;
-}
+class Path;
+class SolidBrush;
+}  // namespace kx5
 
-inline kx5::Matrix* ToObject(GpMatrix* h) { return reinterpret_cast<kx5::Matrix*>(h); }
-inline const kx5::Matrix* ToObject(const GpMatrix* h) {
-    return reinterpret_cast<const kx5::Matrix*>(h);
+template <class H>
+struct HandleTraits;
+template <>
+struct HandleTraits<GpMatrix> { using Object = kx5::Matrix; };
+template <>
+struct HandleTraits<GpPath> { using Object = kx5::Path; };
+template <>
+struct HandleTraits<GpGraphics> { using Object = kx5::Graphics; };
+template <>
+struct HandleTraits<GpBrush> { using Object = kx5::Brush; };
+template <>
+struct HandleTraits<GpSolidFill> { using Object = kx5::SolidBrush; };
+template <>
+struct HandleTraits<GpImage> { using Object = kx5::Bitmap; };
+template <>
+struct HandleTraits<GpBitmap> { using Object = kx5::Bitmap; };
+
+template <class T>
+struct ObjectTraits;
+template <>
+struct ObjectTraits<kx5::Matrix> { using Handle = GpMatrix; };
+template <>
+struct ObjectTraits<kx5::Path> { using Handle = GpPath; };
+template <>
+struct ObjectTraits<kx5::Graphics> { using Handle = GpGraphics; };
+template <>
+struct ObjectTraits<kx5::Brush> { using Handle = GpBrush; };
+template <>
+struct ObjectTraits<kx5::SolidBrush> { using Handle = GpSolidFill; };
+template <>
+struct ObjectTraits<kx5::Bitmap> { using Handle = GpBitmap; };
+
+template <class H>
+typename HandleTraits<H>::Object* ToObject(H* h) {
+    return reinterpret_cast<typename HandleTraits<H>::Object*>(h);
 }
-inline GpMatrix* ToHandle(kx5::Matrix* m) { return reinterpret_cast<GpMatrix*>(m); }
+template <class H>
+const typename HandleTraits<H>::Object* ToObject(const H* h) {
+    return reinterpret_cast<const typename HandleTraits<H>::Object*>(h);
+}
+template <class T>
+typename ObjectTraits<T>::Handle* ToHandle(T* object) {
+    return reinterpret_cast<typename ObjectTraits<T>::Handle*>(object);
+}

@@ -266,6 +266,53 @@ KX5_API GpStatus KXGdipIsMatrixIdentity(const GpMatrix* matrix, BOOL* result);
 KX5_API GpStatus KXGdipIsMatrixEqual(const GpMatrix* matrix, const GpMatrix* matrix2,
                                      BOOL* result);
 
+/* ---- Graphics contexts ---------------------------------------------------------------- */
+
+KX5_API GpStatus KXGdipCreateFromHDC(HDC hdc, const INT* size, GpGraphics** graphics);
+KX5_API GpStatus KXGdipCreateFromHWND(HWND hwnd, GpGraphics** graphics);
+KX5_API GpStatus KXGdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
+KX5_API GpStatus KXGdipDeleteGraphics(GpGraphics* graphics);
+KX5_API GpStatus KXGdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
+KX5_API GpStatus KXGdipResetWorldTransform(GpGraphics* graphics);
+KX5_API GpStatus KXGdipMultiplyWorldTransform(GpGraphics* graphics, const GpMatrix* matrix,
+                                              GpMatrixOrder order);
+KX5_API GpStatus KXGdipTranslateWorldTransform(GpGraphics* graphics, Fixed dx, Fixed dy,
+                                               GpMatrixOrder order);
+KX5_API GpStatus KXGdipScaleWorldTransform(GpGraphics* graphics, Fixed sx, Fixed sy,
+                                           GpMatrixOrder order);
+KX5_API GpStatus KXGdipRotateWorldTransform(GpGraphics* graphics, Fixed angle,
+                                            GpMatrixOrder order);
+KX5_API GpStatus KXGdipSetRenderingOrigin(GpGraphics* graphics, INT x, INT y);
+KX5_API GpStatus KXGdipGetDpiX(GpGraphics* graphics, Fixed* dpi);
+KX5_API GpStatus KXGdipGetDpiY(GpGraphics* graphics, Fixed* dpi);
+KX5_API GpStatus KXGdipSetGraphicsUpdateRect(GpGraphics* graphics, const GpRect* rect);
+KX5_API GpStatus KXGdipResetGraphicsUpdateRect(GpGraphics* graphics);
+KX5_API GpStatus KXGdipSetInterpolationMode(GpGraphics* graphics,
+                                            InterpolationMode interpolationMode);
+KX5_API GpStatus KXGdipSaveGraphics(GpGraphics* graphics, GraphicsState* state);
+KX5_API GpStatus KXGdipBeginContainer2(GpGraphics* graphics, GraphicsContainer* state);
+KX5_API GpStatus KXGdipRestoreGraphics(GpGraphics* graphics, GraphicsState state);
+KX5_API GpStatus KXGdipEndContainer(GpGraphics* graphics, GraphicsContainer state);
+KX5_API GpStatus KXGdipBeginContainer(GpGraphics* graphics, const FixedRect* dstrect,
+                                      const FixedRect* srcrect, GpUnit unit,
+                                      GraphicsContainer* state);
+KX5_API GpStatus KXGdipBeginContainerI(GpGraphics* graphics, const GpRect* dstrect,
+                                       const GpRect* srcrect, GpUnit unit,
+                                       GraphicsContainer* state);
+KX5_API GpStatus KXGdipGraphicsClear(GpGraphics* graphics, ARGB color);
+
+/* ---- Brushes -------------------------------------------------------------------------- */
+
+KX5_API GpStatus KXGdipCreateSolidFill(ARGB color, GpSolidFill** brush);
+KX5_API GpStatus KXGdipSetSolidFillColor(GpSolidFill* brush, ARGB color);
+KX5_API GpStatus KXGdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush);
+KX5_API GpStatus KXGdipDeleteBrush(GpBrush* brush);
+
+/* ---- Lifecycle (arguments accepted and not read; any may be NULL) --------------------- */
+
+KX5_API GpStatus KXGdiplusStartup(uintptr_t* token, const void* input, void* output);
+KX5_API void KXGdiplusShutdown(uintptr_t token);
+
 #ifdef __cplusplus
 }
 #endif

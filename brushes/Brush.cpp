@@ -1,0 +1,43 @@
+// Brush: cache bookkeeping shared by every brush type.
+#include "brushes/Brush.h"
+
+#include "foundation/Memory.h"
+#include "surfaces/Bitmap.h"
+
+namespace kx5 {
+
+namespace {
+
+int32_t gBrushCacheBytes = 0;
+
+int32_t CacheSize(const Bitmap* bitmap) { return bitmap->stride * bitmap->height; }
+
+}  // namespace
+
+int32_t BrushCacheBytes() { return gBrushCacheBytes; }
+
+Brush::~Brush() { DropCache(); }
+
+GpStatus Brush::Release(Bitmap* released) {
+    if (!cache || released != cache) return InvalidParameter;
+    if (useCount > 0) --useCount;
+    if (useCount != 0 || gBrushCacheBytes <= kBrushCacheBudget) return Ok;
+    DropCache();
+    return Ok;
+}
+
+void Brush::MapToCache(int32_t*, int32_t*) const {}
+
+void Brush::AdoptCache(Bitmap* bitmap) {
+    cache = bitmap;
+    gBrushCacheBytes += CacheSize(bitmap);
+}
+
+void Brush::DropCache() {
+    if (!cache) return;
+    gBrushCacheBytes -= CacheSize(cache);
+    Delete(cache);
+    cache = nullptr;
+}
+
+}  // namespace kx5

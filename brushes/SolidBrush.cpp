@@ -1,0 +1,34 @@
+// SolidBrush: one colour, cached as one row that every fill copies its spans from.
+#include "brushes/SolidBrush.h"
+
+#include "foundation/Memory.h"
+#include "surfaces/Bitmap.h"
+
+namespace kx5 {
+
+Brush* SolidBrush::Clone() const { return New<SolidBrush>(color); }
+
+GpStatus SolidBrush::Prepare(Graphics* graphics, const IntRect* area, IntRect* outCacheRect,
+                             Bitmap** outCache) {
+    *outCache = nullptr;
+    if (cache && area->width > cacheRect.width) DropCache();
+    if (!cache) {
+        Bitmap* row = New<Bitmap>(area->width, 1, graphics);
+        if (!row || row->lastStatus != Ok) {
+            Delete(row);
+            return OutOfMemory;
+        }
+        AdoptCache(row);
+        cacheRect = *area;
+    }
+    // Refilled every time, so a colour changed since the last fill shows.
+    cache->FillSpan(0, 0, area->width, &color);
+    *outCacheRect = cacheRect;
+    *outCache = cache;
+    ++useCount;
+    return Ok;
+}
+
+void SolidBrush::MapToCache(int32_t* x, int32_t* y) const { *x = 0, *y = 0; }
+
+}  // namespace kx5

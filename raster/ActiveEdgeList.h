@@ -1,0 +1,43 @@
+// ActiveEdgeList: the edges that cross the current row, in ascending (x, dxdy).
+//
+// The list is an array of pointers to edge-table records. It reproduces, exactly, the order
+// that inserting the edges one at a time would give: each new edge goes before the first edge
+// that compares greater than or equal to it, so among equal keys the newest comes first. Both
+// activation and the re-sort run in O(n log n) at worst and O(n) when little changes.
+#pragma once
+
+#include "raster/EdgeTable.h"
+
+namespace kx5 {
+
+// -1, 0 or 1 by (x, then dxdy), as signed 64-bit values.
+inline int CompareEdges(const Edge* a, const Edge* b) {
+    if (a->x != b->x) return a->x < b->x ? -1 : 1;
+    if (a->dxdy != b->dxdy) return a->dxdy < b->dxdy ? -1 : 1;
+    return 0;
+}
+
+class ActiveEdgeList {
+  public:
+    ActiveEdgeList() = default;
+    ~ActiveEdgeList();
+    ActiveEdgeList(const ActiveEdgeList&) = delete;
+    ActiveEdgeList& operator=(const ActiveEdgeList&) = delete;
+
+    // Room for capacity edges in all; OutOfMemory when the arrays cannot be allocated.
+    GpStatus Init(int32_t capacity);
+
+    // Inserts the edges of batch, oldest first, as that many single insertions would.
+    void Activate(Edge* const* batch, int32_t count);
+    // Rebuilds the list by inserting its edges, in their current order, into an empty list.
+    void Resort();
+
+    Edge** edges = nullptr;
+    int32_t count = 0;
+
+  private:
+    Edge** scratch_ = nullptr;  // merge output and sort buffer
+    Edge** batch_ = nullptr;    // activation batch being sorted
+};
+
+}  // namespace kx5

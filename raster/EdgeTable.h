@@ -1,0 +1,34 @@
+// EdgeTable: the non-horizontal sides of a polygon set, ordered by top y.
+//
+// The table is one array of edge records and one array of pointers to them in ascending yTop;
+// edges with the same yTop keep the order in which the polygon sides come. A bucket (all edges
+// that start at one yTop) is a run of equal yTop in that order.
+#pragma once
+
+#include "foundation/Fixed.h"
+
+namespace kx5 {
+
+struct Edge {
+    Fixed yTop;          // smaller y of the two end points
+    Fixed yBottom;       // larger y
+    Fixed x;             // x on the current row; starts as the x of the upper end point
+    Fixed dxdy;          // change of x per row, 16 fraction bits
+    int32_t blockIndex;  // coverage stream: height word of the block this edge opened, or 0
+    int32_t blockWidth;  // coverage stream: width of that block
+};
+
+struct EdgeTable {
+    Edge* edges = nullptr;   // in the order the sides were found
+    Edge** order = nullptr;  // by yTop, ties in side order
+    int32_t count = 0;
+};
+
+// Builds the table of every side of the polygons of three or more points whose y difference
+// (previous minus current point) is not in [0, 2^-16). An empty table (count 0) is Ok; OutOfMemory
+// leaves it empty.
+GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t polygonCount,
+                        EdgeTable* table);
+void FreeEdgeTable(EdgeTable* table);
+
+}  // namespace kx5

@@ -1,0 +1,415 @@
+// Bitmap: constructors and pixel operations on DIB section memory.
+#include "surfaces/Bitmap.h"
+
+#include <cstring>
+
+#include "foundation/Memory.h"
+#include "foundation/platform/DeviceObjects.h"
+#include "graphics/Graphics.h"
+
+namespace kx5 {
+
+namespace {
+
+constexpr size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
+
+int32_t PixelFormatFor(int32_t bitCount) {
+    switch (bitCount) {
+        case 1:
+            return kPixelFormat1bppIndexed;
+        case 4:
+            return kPixelFormat4bppIndexed;
+        case 8:
+            return kPixelFormat8bppIndexed;
+        case 24:
+            return kPixelFormat24bppRGB;
+        case 32:
+            return kPixelFormat32bppARGB;
+    }
+    return 0;
+}
+
+// A heap block of a header followed by room for `entries` table entries, zeroed; null when
+// out of memory.
+BITMAPINFOHEADER* AllocateHeader(uint32_t entries) {
+    const size_t bytes = kHeaderBytes + size_t(entries) * sizeof(RGBQUAD);
+    auto* block = static_cast<BITMAPINFOHEADER*>(Allocate(bytes));
+    if (block) memset(block, 0, bytes);
+    return block;
+}
+
+RGBQUAD* TableOf(BITMAPINFOHEADER* header) {
+    return reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(header) + kHeaderBytes);
+}
+
+inline ARGB Entry(const RGBQUAD* table, uint32_t count, uint32_t index) {
+    if (index >= count) return 0;  // past the table: an all-zero entry
+    const RGBQUAD& q = table[index];
+    return ARGB(q.rgbReserved) << 24 | ARGB(q.rgbRed) << 16 | ARGB(q.rgbGreen) << 8 | q.rgbBlue;
+}
+
+inline bool AnyColour(ARGB c) { return (c & 0xFFFFFF) != 0; }
+
+inline void SetBit(uint8_t* row, int32_t x, bool on) {
+    const uint8_t bit = uint8_t(0x80 >> (x & 7));
+    if (on) {
+        row[x >> 3] |= bit;
+    } else {
+        row[x >> 3] &= uint8_t(~bit);
+    }
+}
+
+inline ARGB Load32(const uint8_t* p) {
+    return ARGB(p[0]) | ARGB(p[1]) << 8 | ARGB(p[2]) << 16 | ARGB(p[3]) << 24;
+}
+
+}  // namespace
+
+uint32_t ColourTableEntries(const BITMAPINFOHEADER& info) {
+    uint32_t entries = info.biClrUsed;
+    if (entries == 0 && (info.biBitCount == 1 || info.biBitCount == 4 || info.biBitCount == 8)) {
+        entries = 1u << info.biBitCount;
+    }
+    // The three channel masks of a bit-field header sit where a table would.
+    if (info.biCompression == BI_BITFIELDS && entries < 3) entries = 3;
+    return entries;
+}
+
+// ---- Construction ----
+
+Bitmap::Bitmap(const BITMAPINFOHEADER* info, const void* pixels) {
+    imageType = kImageTypeBitmap;
+    if (!info) {
+        lastStatus = Win32Error;
+        return;
+    }
+    pixelFormat = PixelFormatFor(info->biBitCount);
+    const uint32_t colours = ColourTableEntries(*info);
+    BITMAPINFOHEADER* copy = AllocateHeader(colours);
+    if (!copy) {
+        lastStatus = OutOfMemory;
+        return;
+    }
+    // A colour table follows the header whatever its size; bit-field masks sit at offset 40.
+    const size_t tableAt = info->biCompression == BI_BITFIELDS || info->biSize < kHeaderBytes
+                               ? kHeaderBytes
+                               : info->biSize;
+    memcpy(copy, info, kHeaderBytes);
+    memcpy(TableOf(copy), reinterpret_cast<const uint8_t*>(info) + tableAt,
+           size_t(colours) * sizeof(RGBQUAD));
+    copy->biSize = kHeaderBytes;
+    CreateSection(copy, colours);
+    if (bits && pixels) memcpy(bits, pixels, size_t(stride) * size_t(height));
+}
+
+Bitmap::Bitmap(HDC hdc) {
+    imageType = kImageTypeBitmap;
+    borrowed = true;
+    DIBSECTION ds;
+    HGDIOBJ selected = KXGetCurrentObject(hdc, OBJ_BITMAP);
+    if (!selected || KXGetObjectW(selected, sizeof ds, &ds) != INT(sizeof ds)) {
+        lastStatus = Win32Error;
+        return;
+    }
+    // The section description has no colour table: the device context hands it out apart.
+    RGBQUAD table[256];
+    const uint32_t colours = platform::DibColorTable(hdc, 0, 256, table);
+    BITMAPINFOHEADER* copy = AllocateHeader(colours);
+    if (!copy) {
+        lastStatus = OutOfMemory;
+        return;
+    }
+    *copy = ds.dsBmih;
+    memcpy(TableOf(copy), table, colours * sizeof(RGBQUAD));
+    header = copy;
+    colourCount = colours;
+    hbitmap = static_cast<HBITMAP>(selected);
+    pixelFormat = PixelFormatFor(copy->biBitCount);
+    SetGeometry(*copy, static_cast<uint8_t*>(ds.dsBm.bmBits));
+}
+
+Bitmap::Bitmap(const Bitmap& source) : Image() {
+    imageType = kImageTypeBitmap;
+    if (!source.header) {
+        lastStatus = Win32Error;
+        return;
+    }
+    pixelFormat = PixelFormatFor(source.header->biBitCount);
+    BITMAPINFOHEADER* copy = AllocateHeader(source.colourCount);
+    if (!copy) {
+        lastStatus = OutOfMemory;
+        return;
+    }
+    memcpy(copy, source.header, kHeaderBytes + source.colourCount * sizeof(RGBQUAD));
+    CreateSection(copy, source.colourCount);
+    if (bits && source.bits) memcpy(bits, source.bits, size_t(stride) * size_t(height));
+}
+
+Bitmap::Bitmap(int32_t w, int32_t h, Graphics* graphics) {
+    imageType = kImageTypeBitmap;
+    BITMAPINFOHEADER* copy = graphics ? graphics->HeaderForGraphics() : nullptr;
+    if (!copy) {
+        // No surface and no device to take a format from: an empty bitmap.
+        lastStatus = Win32Error;
+        return;
+    }
+    copy->biWidth = w;
+    copy->biHeight = h;
+    copy->biSizeImage = 0;
+    pixelFormat = PixelFormatFor(copy->biBitCount);
+    CreateSection(copy, ColourTableEntries(*copy));
+    if (bits) {
+        const ARGB white = 0xFFFFFFFF;
+        Clear(&white);
+    }
+}
+
+Bitmap::~Bitmap() {
+    if (hbitmap && !borrowed) KXDeleteObject(hbitmap);
+    Free(header);
+}
+
+void Bitmap::CreateSection(BITMAPINFOHEADER* info, uint32_t colours) {
+    HDC screen = KXGetDC(nullptr);
+    void* pixels = nullptr;
+    HBITMAP section = KXCreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(info),
+                                         DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (screen) KXReleaseDC(nullptr, screen);
+    if (!section || !pixels) {
+        if (section) KXDeleteObject(section);
+        Free(info);
+        lastStatus = Win32Error;
+        return;
+    }
+    header = info;
+    colourCount = colours;
+    hbitmap = section;
+    SetGeometry(*info, static_cast<uint8_t*>(pixels));
+}
+
+void Bitmap::SetGeometry(const BITMAPINFOHEADER& info, uint8_t* pixels) {
+    width = info.biWidth;
+    height = info.biHeight < 0 ? -info.biHeight : info.biHeight;
+    bitsPerPixel = info.biBitCount;
+    bytesPerPixel = bitsPerPixel / 8;
+    stride = int32_t(((int64_t(bitsPerPixel) * width + 7) / 8 + 3) & ~int64_t(3));
+    rowStep = info.biHeight < 0 ? stride : -stride;
+    bits = pixels;
+    topRow = info.biHeight < 0 ? bits : bits + ptrdiff_t(stride) * (height - 1);
+}
+
+const RGBQUAD* Bitmap::ColourTable() const {
+    return header ? reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) +
+                                                     kHeaderBytes)
+                  : nullptr;
+}
+
+// ---- Pixel operations ----
+
+GpStatus Bitmap::GetPixel(int32_t x, int32_t y, ARGB* out) {
+    if (!Contains(x, y) || !bits) return Ok;
+    const uint8_t* row = Row(y);
+    switch (bitsPerPixel) {
+        case 1: {
+            const uint32_t bit = (row[x >> 3] >> (7 - (x & 7))) & 1;
+            if (header->biClrUsed == 0) {
+                *out = bit ? 0xFFFFFFFF : 0xFF000000;
+            } else {
+                *out = Entry(ColourTable(), colourCount, bit);
+            }
+            break;
+        }
+        case 4: {
+            const uint8_t byte = row[x >> 1];
+            *out = Entry(ColourTable(), colourCount, (x & 1) ? byte & 0xF : byte >> 4);
+            break;
+        }
+        case 8:
+            *out = Entry(ColourTable(), colourCount, row[x]);
+            break;
+        case 24: {
+            const uint8_t* p = row + x * 3;
+            *out = 0xFF000000 | ARGB(p[2]) << 16 | ARGB(p[1]) << 8 | p[0];
+            break;
+        }
+        case 32:
+            *out = Load32(row + x * 4);
+            break;
+    }
+    return Ok;
+}
+
+void Bitmap::StorePixel(uint8_t* address, const ARGB* colour) {
+    address[0] = uint8_t(*colour);
+    address[1] = uint8_t(*colour >> 8);
+    address[2] = uint8_t(*colour >> 16);
+}
+
+void Bitmap::SetPixel(int32_t x, int32_t y, const ARGB* colour) {
+    if (!Contains(x, y) || !bits) return;
+    uint8_t* row = Row(y);
+    const ARGB c = *colour;
+    switch (bitsPerPixel) {
+        case 1:
+            SetBit(row, x, AnyColour(c));
+            break;
+        case 24:
+            StorePixel(row + x * 3, colour);
+            break;
+        case 32: {
+            uint8_t* p = row + x * 4;
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+            p[3] = uint8_t(c >> 24);
+            break;
+        }
+    }
+}
+
+void Bitmap::SetPixelValue(int32_t x, int32_t y, ARGB colour) {
+    if (!Contains(x, y) || !bits) return;
+    uint8_t* row = Row(y);
+    switch (bitsPerPixel) {
+        case 1:
+            SetBit(row, x, AnyColour(colour));
+            break;
+        case 8:
+            row[x] = uint8_t(colour);
+            break;
+        case 24: {
+            uint8_t* p = row + x * 3;
+            p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+            break;
+        }
+        case 32:
+            memcpy(row + x * 4, &colour, 4);  // little-endian: blue, green, red, alpha
+            break;
+    }
+}
+
+void Bitmap::FillSpan(int32_t x, int32_t y, int32_t length, const ARGB* colour) {
+    if (length <= 0 || !bits) return;
+    const ARGB c = *colour;
+    const uint8_t b = uint8_t(c), g = uint8_t(c >> 8), r = uint8_t(c >> 16);
+    switch (bitsPerPixel) {
+        case 1:
+            for (int32_t i = 0; i < length; ++i) SetPixelValue(x + i, y, c);
+            break;
+        case 24:
+            if (b == g && g == r) {
+                memset(Row(y) + x * 3, b, size_t(length) * 3);
+            } else {
+                SetPixel(x, y, colour);
+                ReplicateSpan(x, y, length, 1);
+            }
+            break;
+        case 32:
+            if (b == g && g == r && r == uint8_t(c >> 24)) {
+                memset(Row(y) + x * 4, b, size_t(length) * 4);
+            } else {
+                SetPixel(x, y, colour);
+                ReplicateSpan(x, y, length, 1);
+            }
+            break;
+    }
+}
+
+void Bitmap::ReplicateSpan(int32_t x, int32_t y, int32_t length, int32_t seedLength) {
+    if ((bitsPerPixel != 24 && bitsPerPixel != 32) || !bits) return;
+    uint8_t* span = Row(y) + x * bytesPerPixel;
+    const int64_t total = int64_t(length) * bytesPerPixel;
+    int64_t done = int64_t(seedLength) * bytesPerPixel;
+    if (done <= 0) return;
+    while (done < total) {
+        const int64_t step = done < total - done ? done : total - done;
+        memcpy(span + done, span, size_t(step));
+        done += step;
+    }
+}
+
+void Bitmap::CopySpan(int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY, int32_t length,
+                      Bitmap* source) {
+    if (dstY < 0 || dstY >= height || dstX >= width || !bits || !source->bits) return;
+    if (dstX < 0) {
+        length += dstX;
+        if (length <= 0) return;
+        srcX -= dstX;
+        dstX = 0;
+    }
+    if (dstX + length > width) length = width - dstX;
+    if (length <= 0) return;
+    const int32_t from = source->bitsPerPixel;
+    if (bitsPerPixel == 1 || from == 1) {
+        if (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32) return;
+        // Per pixel, through this class's own accessors (no virtual call per pixel).
+        for (int32_t i = 0; i < length; ++i) {
+            ARGB c = 0;
+            source->Bitmap::GetPixel(srcX + i, srcY, &c);
+            Bitmap::SetPixelValue(dstX + i, dstY, c);
+        }
+        return;
+    }
+    uint8_t* d = Row(dstY) + dstX * bytesPerPixel;
+    const uint8_t* s = source->Row(srcY) + srcX * source->bytesPerPixel;
+    if (bitsPerPixel == from && (from == 24 || from == 32)) {
+        memmove(d, s, size_t(length) * bytesPerPixel);
+    } else if (bitsPerPixel == 24 && from == 32) {
+        for (int32_t i = 0; i < length; ++i, d += 3, s += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+    } else if (bitsPerPixel == 32 && from == 24) {
+        for (int32_t i = 0; i < length; ++i, d += 4, s += 3) {
+            d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 0xFF;
+        }
+    }
+}
+
+void Bitmap::CopyRect(int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY, int32_t w, int32_t h,
+                      Bitmap* source) {
+    for (int32_t i = 0; i < h; ++i) CopySpan(dstX, dstY + i, srcX, srcY + i, w, source);
+}
+
+void Bitmap::BlendPixel(Fixed weight, int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY,
+                        Bitmap* source) {
+    EnsureBlendTable();
+    ARGB d = 0, s = 0;
+    GetPixel(dstX, dstY, &d);
+    source->GetPixel(srcX, srcY, &s);
+    const uint32_t a = uint32_t(uint64_t((weight >> 16) * 0xFF0000) >> 32) & 0xFF;
+    const uint8_t* over = gBlendTable[a];
+    const uint8_t* under = gBlendTable[255 - a];
+    ARGB out = 0xFF000000;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t v = over[(s >> shift) & 0xFF] + under[(d >> shift) & 0xFF];
+        out |= ARGB(v & 0xFF) << shift;
+    }
+    SetPixelValue(dstX, dstY, out);
+}
+
+GpStatus Bitmap::Clear(const ARGB* colour) {
+    if (!bits) return GenericError;
+    if (height < 1) return Ok;
+    const ARGB c = *colour;
+    const uint8_t b = uint8_t(c), g = uint8_t(c >> 8), r = uint8_t(c >> 16);
+    const size_t all = size_t(stride) * size_t(height);
+    bool uniform = false;
+    switch (bitsPerPixel) {
+        case 1:
+            memset(bits, AnyColour(c) ? 0xFF : 0, all);
+            return Ok;
+        case 24:
+            uniform = b == g && g == r;
+            break;
+        case 32:
+            uniform = b == g && g == r && r == uint8_t(c >> 24);
+            break;
+        default:
+            return Ok;
+    }
+    if (uniform) {
+        memset(bits, b, all);
+        return Ok;
+    }
+    FillSpan(0, 0, width, colour);
+    for (int32_t y = 0; y + 1 < height; ++y) CopySpan(0, y + 1, 0, y, width, this);
+    return Ok;
+}
+
+}  // namespace kx5
