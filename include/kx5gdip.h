@@ -266,6 +266,34 @@ KX5_API GpStatus KXGdipIsMatrixIdentity(const GpMatrix* matrix, BOOL* result);
 KX5_API GpStatus KXGdipIsMatrixEqual(const GpMatrix* matrix, const GpMatrix* matrix2,
                                      BOOL* result);
 
+/* ---- Paths ---------------------------------------------------------------------------- */
+
+KX5_API GpStatus KXGdipCreatePath(GpFillMode fillMode, GpPath** path);
+KX5_API GpStatus KXGdipClonePath(GpPath* path, GpPath** clone);
+KX5_API GpStatus KXGdipDeletePath(GpPath* path);
+KX5_API GpStatus KXGdipResetPath(GpPath* path);
+KX5_API GpStatus KXGdipSetPathFillMode(GpPath* path, GpFillMode fillMode);
+KX5_API GpStatus KXGdipStartPathFigure(GpPath* path);
+KX5_API GpStatus KXGdipClosePathFigure(GpPath* path);
+KX5_API GpStatus KXGdipClosePathFigures(GpPath* path);
+KX5_API GpStatus KXGdipAddPathLine(GpPath* path, Fixed x1, Fixed y1, Fixed x2, Fixed y2);
+KX5_API GpStatus KXGdipAddPathLine2(GpPath* path, const FixedPoint* points, INT count);
+KX5_API GpStatus KXGdipAddPathPolygon(GpPath* path, const FixedPoint* points, INT count);
+KX5_API GpStatus KXGdipAddPathRectangle(GpPath* path, Fixed x, Fixed y, Fixed width,
+                                        Fixed height);
+KX5_API GpStatus KXGdipAddPathPath(GpPath* path, const GpPath* addingPath, BOOL connect);
+KX5_API GpStatus KXGdipAddPathBezier(GpPath* path, Fixed x1, Fixed y1, Fixed x2, Fixed y2,
+                                     Fixed x3, Fixed y3, Fixed x4, Fixed y4);
+KX5_API GpStatus KXGdipAddPathBeziers(GpPath* path, const FixedPoint* points, INT count);
+KX5_API GpStatus KXGdipAddPathEllipse(GpPath* path, Fixed x, Fixed y, Fixed width,
+                                      Fixed height);
+KX5_API GpStatus KXGdipAddPathArc(GpPath* path, Fixed x, Fixed y, Fixed width, Fixed height,
+                                  Fixed startAngle, Fixed sweepAngle);
+KX5_API GpStatus KXGdipAddPathPie(GpPath* path, Fixed x, Fixed y, Fixed width, Fixed height,
+                                  Fixed startAngle, Fixed sweepAngle);
+KX5_API GpStatus KXGdipFlattenPath(GpPath* path, GpMatrix* matrix, Fixed flatness);
+KX5_API GpStatus KXGdipTransformPath(GpPath* path, GpMatrix* matrix);
+
 /* ---- Graphics contexts ---------------------------------------------------------------- */
 
 KX5_API GpStatus KXGdipCreateFromHDC(HDC hdc, const INT* size, GpGraphics** graphics);
