@@ -8,6 +8,9 @@
 namespace kx5 {
 class Bitmap;
 class Brush;
+class Font;
+class FontCollection;
+class FontFamily;
 class Graphics;
 class Matrix;
 class Path;
@@ -30,6 +33,12 @@ template <>
 struct HandleTraits<GpImage> { using Object = kx5::Bitmap; };
 template <>
 struct HandleTraits<GpBitmap> { using Object = kx5::Bitmap; };
+template <>
+struct HandleTraits<GpFont> { using Object = kx5::Font; };
+template <>
+struct HandleTraits<GpFontFamily> { using Object = kx5::FontFamily; };
+template <>
+struct HandleTraits<GpFontCollection> { using Object = kx5::FontCollection; };
 
 template <class T>
 struct ObjectTraits;
@@ -45,6 +54,12 @@ template <>
 struct ObjectTraits<kx5::SolidBrush> { using Handle = GpSolidFill; };
 template <>
 struct ObjectTraits<kx5::Bitmap> { using Handle = GpBitmap; };
+template <>
+struct ObjectTraits<kx5::Font> { using Handle = GpFont; };
+template <>
+struct ObjectTraits<kx5::FontFamily> { using Handle = GpFontFamily; };
+template <>
+struct ObjectTraits<kx5::FontCollection> { using Handle = GpFontCollection; };
 
 template <class H>
 typename HandleTraits<H>::Object* ToObject(H* h) {

@@ -1,4 +1,5 @@
 // Path exports.
+#include "api/ArrayCopy.h"
 #include "api/Handles.h"
 #include "foundation/Memory.h"
 #include "geometry/Curves.h"
@@ -10,35 +11,7 @@ using kx5::Path;
 
 namespace {
 
-// The caller's points copied into a temporary array first. The count is an allocation size
-// taken as unsigned: a negative one, like one above 0x0FFFFFFF, asks for more than can be had.
-class PointCopy {
-public:
-    PointCopy(const FixedPoint* points, INT count) {
-        const uint32_t n = uint32_t(count);
-        if (n == 0) return;
-        if (n > kx5::kMaxArrayElements) {
-            status_ = OutOfMemory;
-            return;
-        }
-        data_ = kx5::AllocateArray<FixedPoint>(n);
-        if (!data_) {
-            status_ = OutOfMemory;
-            return;
-        }
-        for (uint32_t i = 0; i < n; ++i) data_[i] = points[i];
-    }
-    ~PointCopy() { kx5::Free(data_); }
-    PointCopy(const PointCopy&) = delete;
-    PointCopy& operator=(const PointCopy&) = delete;
-
-    GpStatus Status() const { return status_; }
-    const FixedPoint* Data() const { return data_; }
-
-private:
-    FixedPoint* data_ = nullptr;
-    GpStatus status_ = Ok;
-};
+using PointCopy = kx5::ArrayCopy<FixedPoint>;
 
 GpStatus Store(Path* created, GpPath** out) {
     *out = ToHandle(created);

@@ -329,6 +329,22 @@ KX5_API GpStatus KXGdipBeginContainerI(GpGraphics* graphics, const GpRect* dstre
                                        GraphicsContainer* state);
 KX5_API GpStatus KXGdipGraphicsClear(GpGraphics* graphics, ARGB color);
 
+/* ---- Fills (the inside by the even-odd rule, whatever the fill mode) ------------------ */
+
+KX5_API GpStatus KXGdipFillRectangle(GpGraphics* graphics, GpBrush* brush, Fixed x, Fixed y,
+                                     Fixed width, Fixed height);
+KX5_API GpStatus KXGdipFillRectangles(GpGraphics* graphics, GpBrush* brush,
+                                      const FixedRect* rects, INT count);
+KX5_API GpStatus KXGdipFillPolygon(GpGraphics* graphics, GpBrush* brush,
+                                   const FixedPoint* points, INT count, GpFillMode fillMode);
+KX5_API GpStatus KXGdipFillPolygon2(GpGraphics* graphics, GpBrush* brush,
+                                    const FixedPoint* points, INT count);
+KX5_API GpStatus KXGdipFillEllipse(GpGraphics* graphics, GpBrush* brush, Fixed x, Fixed y,
+                                   Fixed width, Fixed height);
+KX5_API GpStatus KXGdipFillPie(GpGraphics* graphics, GpBrush* brush, Fixed x, Fixed y,
+                               Fixed width, Fixed height, Fixed startAngle, Fixed sweepAngle);
+KX5_API GpStatus KXGdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
+
 /* ---- Brushes -------------------------------------------------------------------------- */
 
 KX5_API GpStatus KXGdipCreateSolidFill(ARGB color, GpSolidFill** brush);

@@ -19,11 +19,13 @@ struct SpanPainter {
     IntRect cacheRect;
     int32_t originX, originY;
 
-    void Paint(int32_t xs, int32_t y, int32_t length) const {
+    // The span of columns xs ... xe - 1 on row y.
+    void Paint(int32_t xs, int32_t y, int32_t xe) const {
         if (brush->type == BrushTypeSolidColor) {
-            target->CopySpan(xs, y, 0, 0, length, cache);
+            PaintSolid(xs, y, xe);
             return;
         }
+        const int32_t length = xe - xs;
         if (brush->type == BrushTypeHatchFill) {
             int32_t sx = xs - originX, sy = y - originY;
             brush->MapToCache(&sx, &sy);
@@ -50,6 +52,20 @@ struct SpanPainter {
             remaining -= piece;
         }
     }
+
+    // Every pixel of a solid cache row has the brush's colour, so the span is cut to the
+    // target first (in 64 bits: xe - xs need not fit in 32) and copied in pieces no wider than
+    // the cache, each from column 0. The pixels are those of one copy of the whole span, and
+    // no copy reads past the cache, however narrow it was made.
+    void PaintSolid(int32_t xs, int32_t y, int32_t xe) const {
+        if (y < 0 || y >= target->height || cache->width < 1) return;
+        const int64_t to = xe < target->width ? xe : target->width;
+        for (int64_t x = xs > 0 ? xs : 0; x < to;) {
+            const int32_t piece = int32_t(to - x < cache->width ? to - x : cache->width);
+            target->CopySpan(int32_t(x), y, 0, 0, piece, cache);
+            x += piece;
+        }
+    }
 };
 
 template <bool kFloor>
@@ -57,8 +73,30 @@ inline int32_t Column(Fixed x) {
     return kFloor ? FixedFloor(x) : FixedRound(x);
 }
 
-// Rows from the first edge's top until both lists are empty, or until the rows pass the
-// bottom of the surface, where nothing more could be painted.
+// Brings the walk to row 0 in one step when the first edge starts above it: rows above the
+// surface paint nothing, and walking them would take time bounded by the shape, not by the
+// surface. An edge is activated on row ceil(yTop) and stepped once on every row after, so on
+// row 0 its x is x + k * dxdy with k = -ceil(yTop): the same wrapping 64-bit sum as k single
+// steps, bit for bit. Edges that end by row 0 are dropped, as row 0's walk would drop them. A
+// row's spans depend only on the set of its crossings, which the walk keeps sorted, so
+// activating the others at once, sorted, gives row 0 and every later row the walk's pixels
+// whatever order its re-sorts left among equal keys. Returns the number of edges consumed.
+int32_t SkipRowsAboveSurface(const EdgeTable& table, ActiveEdgeList& active) {
+    Edge** order = table.order;
+    int32_t end = 0, kept = 0;
+    while (end < table.count && order[end]->yTop <= 0) {
+        Edge* e = order[end++];
+        if (e->yBottom <= 0) continue;
+        const int64_t k = -int64_t(FixedCeil(e->yTop));
+        e->x = Fixed(uint64_t(e->x) + uint64_t(e->dxdy) * uint64_t(k));
+        order[kept++] = e;  // the consumed part of the order is free to hold the batch
+    }
+    if (kept > 0) active.Activate(order, kept);
+    return end;
+}
+
+// Rows from the first edge's top (or from row 0, when that is lower) until both lists are
+// empty, or until the rows pass the bottom of the surface, where nothing more could be painted.
 template <bool kFloor>
 void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter& painter,
               int32_t rowLimit) {
@@ -66,6 +104,10 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
     const int32_t total = table.count;
     int32_t next = 0;
     int32_t y = FixedFloor(order[0]->yTop);
+    if (y < 0) {
+        next = SkipRowsAboveSurface(table, active);
+        y = 0;
+    }
     while ((next < total || active.count > 0) && y < rowLimit) {
         const Fixed rowY = FixedFromInt(y);
         int32_t end = next;
@@ -89,7 +131,7 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
             } else {
                 int32_t xe = Column<kFloor>(e->x);
                 if (xe == xs && e->x - xl >= kFixedHalf) xe = xs + 1;
-                if (xe > xs) painter.Paint(xs, y, xe - xs);
+                if (xe > xs) painter.Paint(xs, y, xe);
                 pending = false;
             }
             e->x += e->dxdy;
@@ -117,9 +159,24 @@ GpStatus Bitmap::FillPolygons(Brush* brush, const FixedPoint* points, const int3
     GpStatus status = Graphics::CreateOnBitmap(this, &graphics);
     if (status != Ok) return status;
     if (!graphics) return OutOfMemory;
+    // A solid cache is one row of one colour that spans copy from in pieces (PaintSolid), so
+    // any width paints the same pixels: it is made for the part of the area on the surface,
+    // never wider than the surface however large the shape. The edges are taken in 64 bits,
+    // since the bounds of a shape wider than 2^31 pixels have wrapped. An area wholly off the
+    // surface gets a one-pixel cache.
+    IntRect prepared = *area;
+    if (brush->type == BrushTypeSolidColor) {
+        const int64_t left = area->x > 0 ? area->x : 0, top = area->y > 0 ? area->y : 0;
+        const int64_t right = int64_t(area->x) + area->width;
+        const int64_t bottom = int64_t(area->y) + area->height;
+        const int64_t w = (right < width ? right : width) - left;
+        const int64_t h = (bottom < height ? bottom : height) - top;
+        prepared = w > 0 && h > 0 ? IntRect{int32_t(left), int32_t(top), int32_t(w), int32_t(h)}
+                                  : IntRect{0, 0, 1, 1};
+    }
     IntRect cacheRect{0, 0, 0, 0};
     Bitmap* cache = nullptr;
-    status = brush->Prepare(graphics, area, &cacheRect, &cache);
+    status = brush->Prepare(graphics, &prepared, &cacheRect, &cache);
     Delete(graphics);
     if (status != Ok) return status;
 

@@ -1,0 +1,66 @@
+// FillPathOnGraphics: copy, transform and flatten the path, skip it when it misses the update
+// rectangle, scan-convert it into the surface, copy its bounds to the device.
+#include "graphics/FillPath.h"
+
+#include "foundation/Memory.h"
+#include "geometry/Flatten.h"
+#include "geometry/Path.h"
+#include "graphics/Graphics.h"
+#include "surfaces/Bitmap.h"
+
+namespace kx5 {
+
+GpStatus FillPathOnGraphics(Graphics* graphics, Brush* brush, const Path* path) {
+    if (!graphics || !brush || !path) return InvalidParameter;
+    // With a clip region set: an empty clip returns Ok here, before anything is built.
+    if (!graphics->surface) return GenericError;
+
+    Path* copy = path->Clone();
+    if (!copy) return OutOfMemory;
+    const Matrix& world = graphics->worldTransform;
+    GpStatus status = FlattenPath(*copy, world.IsIdentity() ? nullptr : &world, kFixedQuarter);
+    IntRect visible;
+    if (status != Ok || !IntersectRect(&visible, graphics->updateRect, copy->bounds)) {
+        Delete(copy);
+        return status;
+    }
+
+    // A stroke in progress has made the copy it draws its pieces into; otherwise a clip region
+    // needs a copy of the surface to merge back through its mask.
+    bool madeCopy = false;
+    if (!graphics->targetIsCopy) {
+        if (graphics->clip) {
+            graphics->target = New<Bitmap>(*graphics->surface);
+            if (!graphics->target || graphics->target->lastStatus != Ok) {
+                Delete(graphics->target);
+                graphics->target = graphics->surface;
+                Delete(copy);
+                return OutOfMemory;
+            }
+            graphics->targetIsCopy = true;
+            madeCopy = true;
+        } else {
+            graphics->target = graphics->surface;
+        }
+    }
+
+    const IntRect bounds = copy->bounds;
+    status = graphics->target->FillPolygons(
+        brush, copy->points.Data(), reinterpret_cast<const int32_t*>(copy->figures.Data()),
+        int32_t(copy->figures.Count()), &bounds, graphics->renderingOrigin,
+        graphics->roundingMode);
+    Delete(copy);
+
+    if (madeCopy) {
+        // The copy is merged into the surface through the clip region's mask here.
+        Delete(graphics->target);
+        graphics->target = graphics->surface;
+        graphics->targetIsCopy = false;
+    }
+    if (graphics->hdc && status == Ok) {
+        graphics->FlushRect(bounds.x, bounds.y, bounds.width, bounds.height);
+    }
+    return status;
+}
+
+}  // namespace kx5

@@ -1,0 +1,104 @@
+// kx5demo: renders named scenes on the simulated screen and writes each as a PNG file.
+//
+//   kx5demo [-o DIR] [--size WxH] [--bits 16|24|32] [scene...]   (all scenes when none named)
+//   kx5demo --list
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PngFile.h"
+#include "Scene.h"
+
+namespace {
+
+using kx5demo::Scene;
+
+int Usage(const char* problem) {
+    if (problem) fprintf(stderr, "kx5demo: %s\n", problem);
+    fprintf(stderr,
+            "usage: kx5demo [-o DIR] [--size WxH] [--bits 16|24|32] [scene...]\n"
+            "       kx5demo --list\n"
+            "Renders the named scenes (all of them by default) into DIR (./kx5demo-out).\n");
+    return 2;
+}
+
+int List() {
+    for (const Scene& scene : kx5demo::AllScenes()) printf("%-12s %s\n", scene.name,
+                                                           scene.description);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string outDir = "kx5demo-out";
+    int width = kx5demo::kDesignWidth, height = kx5demo::kDesignHeight, bits = 24;
+    std::vector<const Scene*> chosen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--list") return List();
+        if (arg == "-h" || arg == "--help") return Usage(nullptr), 0;
+        if (arg == "-o") {
+            if (!hasValue) return Usage("-o needs a folder");
+            outDir = argv[++i];
+        } else if (arg == "--size") {
+            if (!hasValue || sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 ||
+                height < 1 || width > 8192 || height > 8192) {
+                return Usage("--size needs WxH, each 1 to 8192");
+            }
+        } else if (arg == "--bits") {
+            bits = hasValue ? atoi(argv[++i]) : 0;
+            if (bits != 16 && bits != 24 && bits != 32) return Usage("--bits needs 16, 24 or 32");
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Usage(("unknown option " + arg).c_str());
+        } else {
+            const Scene* scene = kx5demo::FindScene(arg.c_str());
+            if (!scene) {
+                fprintf(stderr, "kx5demo: no scene named %s; --list names them\n", arg.c_str());
+                return 2;
+            }
+            chosen.push_back(scene);
+        }
+    }
+    if (chosen.empty()) {
+        for (const Scene& scene : kx5demo::AllScenes()) chosen.push_back(&scene);
+    }
+
+    if (!KXCreateDisplay(width, height, bits, 96)) {
+        fprintf(stderr, "kx5demo: cannot make a %dx%d display of %d bits\n", width, height, bits);
+        return 1;
+    }
+    if (mkdir(outDir.c_str(), 0777) != 0 && errno != EEXIST) {
+        fprintf(stderr, "kx5demo: cannot make %s: %s\n", outDir.c_str(), strerror(errno));
+        return 1;
+    }
+    uintptr_t token = 0;
+    if (KXGdiplusStartup(&token, nullptr, nullptr) != Ok) {
+        fprintf(stderr, "kx5demo: the library did not start\n");
+        return 1;
+    }
+    int failures = 0;
+    for (const Scene* scene : chosen) {
+        kx5demo::Picture picture;
+        const GpStatus status = kx5demo::RenderOnScreen(*scene, &picture);
+        const std::string path = outDir + "/" + scene->name + ".png";
+        std::string error;
+        if (status != Ok) {
+            fprintf(stderr, "kx5demo: scene %s failed with status %d\n", scene->name, status);
+            ++failures;
+        } else if (!kx5demo::WritePng(path, picture, &error)) {
+            fprintf(stderr, "kx5demo: %s: %s\n", path.c_str(), error.c_str());
+            ++failures;
+        } else {
+            printf("%s\n", path.c_str());
+        }
+    }
+    KXGdiplusShutdown(token);
+    return failures ? 1 : 0;
+}

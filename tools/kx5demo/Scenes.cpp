@@ -1,0 +1,105 @@
+// The scene table and the two ways of rendering a scene.
+#include <cstring>
+
+#include "Scene.h"
+
+namespace kx5demo {
+
+// One line per scene file.
+GpStatus DrawFills(GpGraphics* graphics);
+extern const std::vector<Probe> kFillsProbes;
+
+const std::vector<Scene>& AllScenes() {
+    static const std::vector<Scene> scenes = {
+        {"fills", "rectangles, stars in both fill modes, ellipses, pies, a curved path, "
+                  "a rotated and scaled world transform",
+         DrawFills, kFillsProbes},
+    };
+    return scenes;
+}
+
+const Scene* FindScene(const char* name) {
+    for (const Scene& scene : AllScenes()) {
+        if (strcmp(scene.name, name) == 0) return &scene;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Clears to white, maps the design onto width x height and draws.
+GpStatus Draw(const Scene& scene, GpGraphics* graphics, int width, int height) {
+    StatusKeeper s;
+    s = KXGdipGraphicsClear(graphics, 0xFFFFFFFF);
+    if (width != kDesignWidth || height != kDesignHeight) {
+        s = KXGdipScaleWorldTransform(graphics, FixedRatio(width, kDesignWidth),
+                                      FixedRatio(height, kDesignHeight), MatrixOrderAppend);
+    }
+    if (s.status == Ok) s = scene.draw(graphics);
+    return s.status;
+}
+
+}  // namespace
+
+GpStatus RenderOnScreen(const Scene& scene, Picture* out) {
+    HDC screen = KXGetDC(nullptr);
+    if (!screen) return GenericError;
+    const int width = KXGetDeviceCaps(screen, HORZRES), height = KXGetDeviceCaps(screen, VERTRES);
+    GpGraphics* graphics = nullptr;
+    GpStatus status = KXGdipCreateFromHDC(screen, nullptr, &graphics);
+    if (status == Ok) status = Draw(scene, graphics, width, height);
+    KXGdipDeleteGraphics(graphics);
+    if (status == Ok) {
+        out->width = width;
+        out->height = height;
+        out->rgb.resize(size_t(width) * size_t(height) * 3);
+        uint8_t* p = out->rgb.data();
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x, p += 3) {
+                const COLORREF c = KXGetPixel(screen, x, y);
+                p[0] = GetRValue(c), p[1] = GetGValue(c), p[2] = GetBValue(c);
+            }
+        }
+    }
+    KXReleaseDC(nullptr, screen);
+    return status;
+}
+
+GpStatus RenderToMemory(const Scene& scene, int width, int height, Picture* out) {
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC dc = KXCreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP section = KXCreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = dc && section ? KXSelectObject(dc, section) : nullptr;
+    GpStatus status = previous && bits ? Ok : OutOfMemory;
+    GpGraphics* graphics = nullptr;
+    if (status == Ok) status = KXGdipCreateFromHDC(dc, nullptr, &graphics);
+    if (status == Ok) status = Draw(scene, graphics, width, height);
+    KXGdipDeleteGraphics(graphics);
+    if (status == Ok) {
+        const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+        out->width = width;
+        out->height = height;
+        out->rgb.resize(size_t(width) * size_t(height) * 3);
+        uint8_t* p = out->rgb.data();
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(bits) + size_t(y) * stride;
+            for (int x = 0; x < width; ++x, p += 3) {
+                p[0] = row[3 * x + 2], p[1] = row[3 * x + 1], p[2] = row[3 * x];
+            }
+        }
+    }
+    if (previous) KXSelectObject(dc, previous);
+    if (dc) KXDeleteDC(dc);
+    if (section) KXDeleteObject(section);
+    return status;
+}
+
+}  // namespace kx5demo
