@@ -14,6 +14,8 @@ class FontFamily;
 class Graphics;
 class Matrix;
 class Path;
+class Pen;
+class Region;
 class SolidBrush;
 }  // namespace kx5
 
@@ -25,6 +27,10 @@ template <>
 struct HandleTraits<GpPath> { using Object = kx5::Path; };
 template <>
 struct HandleTraits<GpGraphics> { using Object = kx5::Graphics; };
+template <>
+struct HandleTraits<GpPen> { using Object = kx5::Pen; };
+template <>
+struct HandleTraits<GpRegion> { using Object = kx5::Region; };
 template <>
 struct HandleTraits<GpBrush> { using Object = kx5::Brush; };
 template <>
@@ -48,6 +54,10 @@ template <>
 struct ObjectTraits<kx5::Path> { using Handle = GpPath; };
 template <>
 struct ObjectTraits<kx5::Graphics> { using Handle = GpGraphics; };
+template <>
+struct ObjectTraits<kx5::Pen> { using Handle = GpPen; };
+template <>
+struct ObjectTraits<kx5::Region> { using Handle = GpRegion; };
 template <>
 struct ObjectTraits<kx5::Brush> { using Handle = GpBrush; };
 template <>

@@ -1,7 +1,9 @@
-// Library lifecycle: the start count and the two shared default brushes.
+// Library lifecycle: the start count, the installed font collection and the two shared
+// default brushes.
 #include "graphics/Lifecycle.h"
 
 #include "brushes/SolidBrush.h"
+#include "fonts/FontCollection.h"
 #include "foundation/Memory.h"
 
 namespace kx5 {
@@ -19,6 +21,9 @@ GpStatus Startup() {
         ++gStartCount;
         return Ok;
     }
+    // The collection record is static: building it cannot fail, fonts it cannot read or
+    // allocate are left out.
+    BuildInstalledFontCollection();
     // A default brush that cannot be allocated stays null; starting does not fail on it.
     gDefaultWhite = New<SolidBrush>(0xFFFFFFFF);
     gDefaultBlack = New<SolidBrush>(0xFF000000);
@@ -29,6 +34,7 @@ GpStatus Startup() {
 void Shutdown() {
     if (gStartCount == 0) return;  // no outstanding start: ignored
     if (--gStartCount != 0) return;
+    DestroyInstalledFontCollection();
     Delete(gDefaultWhite);
     Delete(gDefaultBlack);
     gDefaultWhite = gDefaultBlack = nullptr;

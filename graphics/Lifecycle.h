@@ -1,4 +1,5 @@
-// The library's start count and the two shared default brushes.
+// The library's start count, the installed font collection and the two shared default
+// brushes.
 #pragma once
 
 #include "kx5gdip.h"
@@ -7,9 +8,11 @@ namespace kx5 {
 
 class SolidBrush;
 
-// The first start creates the default brushes; OutOfMemory is never reported for them.
+// The first start builds the installed font collection and creates the default brushes;
+// OutOfMemory is never reported for them.
 GpStatus Startup();
-// The last matching shutdown destroys them; a shutdown without a start is ignored.
+// The last matching shutdown destroys them (the collection first); a shutdown without a start
+// is ignored.
 void Shutdown();
 int32_t StartCount();
 

@@ -352,6 +352,62 @@ KX5_API GpStatus KXGdipSetSolidFillColor(GpSolidFill* brush, ARGB color);
 KX5_API GpStatus KXGdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush);
 KX5_API GpStatus KXGdipDeleteBrush(GpBrush* brush);
 
+/* ---- Glyph outlines ------------------------------------------------------------------- */
+
+/* GDI_ERROR for a font that is not TrueType, a format other than GGO_METRICS and GGO_NATIVE,
+ * a null metrics pointer, or a buffer too small for the outline (it then holds as much of the
+ * outline as fits). The matrix is not used. */
+KX5_API UINT KXGdipGetGlyphOutline(GpFont* font, UINT code, UINT format, GLYPHMETRICS* metrics,
+                                   DWORD bufferSize, void* buffer, const MAT2* matrix);
+
+/* ---- Font collections and families ---------------------------------------------------- */
+
+KX5_API GpStatus KXGdipNewInstalledFontCollection(GpFontCollection** fontCollection);
+KX5_API GpStatus KXGdipGetFontCollectionFamilyCount(GpFontCollection* fontCollection,
+                                                    INT* numFound);
+KX5_API GpStatus KXGdipGetFontCollectionFamilyList(GpFontCollection* fontCollection,
+                                                   INT numSought, GpFontFamily** gpfamilies,
+                                                   INT* numFound);
+KX5_API GpStatus KXGdipCreateFontFamilyFromName(const WCHAR* name,
+                                                GpFontCollection* fontCollection,
+                                                GpFontFamily** fontFamily);
+KX5_API GpStatus KXGdipCloneFontFamily(GpFontFamily* fontFamily,
+                                       GpFontFamily** clonedFontFamily);
+KX5_API GpStatus KXGdipDeleteFontFamily(GpFontFamily* fontFamily);
+/* Writes at most LF_FACESIZE (32) WCHARs, the NUL included: a longer name is cut. */
+KX5_API GpStatus KXGdipGetFamilyName(const GpFontFamily* family, WCHAR* name, LANGID language);
+KX5_API GpStatus KXGdipGetEmHeight(const GpFontFamily* family, INT style, UINT16* emHeight);
+KX5_API GpStatus KXGdipGetCellAscent(const GpFontFamily* family, INT style,
+                                     UINT16* cellAscent);
+KX5_API GpStatus KXGdipGetCellDescent(const GpFontFamily* family, INT style,
+                                      UINT16* cellDescent);
+KX5_API GpStatus KXGdipGetLineSpacing(const GpFontFamily* family, INT style,
+                                      UINT16* lineSpacing);
+KX5_API GpStatus KXGdipIsStyleAvailable(const GpFontFamily* family, INT style,
+                                        BOOL* isStyleAvailable);
+
+/* ---- Fonts ---------------------------------------------------------------------------- */
+
+KX5_API GpStatus KXGdipCreateFont(const GpFontFamily* fontFamily, Fixed emSize, INT style,
+                                  GpUnit unit, GpFont** font);
+KX5_API GpStatus KXGdipDeleteFont(GpFont* font);
+KX5_API GpStatus KXGdipCloneFont(GpFont* font, GpFont** cloneFont);
+KX5_API GpStatus KXGdipGetFontStyle(GpFont* font, INT* style);
+KX5_API GpStatus KXGdipGetFontUnit(GpFont* font, GpUnit* unit);
+KX5_API GpStatus KXGdipGetFontSize(GpFont* font, Fixed* size);
+KX5_API GpStatus KXGdipGetFamily(GpFont* font, GpFontFamily** family);
+KX5_API GpStatus KXGdipGetFontHeightGivenDPI(const GpFont* font, Fixed dpi, Fixed* height);
+KX5_API GpStatus KXGdipGetFontHeight(const GpFont* font, const GpGraphics* graphics,
+                                     Fixed* height);
+
+/* ---- Resource fonts ------------------------------------------------------------------- */
+
+KX5_API GpStatus KXGdipAddFontResource(const WCHAR* path, const WCHAR* name);
+KX5_API GpStatus KXGdipAddFontResourceMemory(const void* data, const WCHAR* name, INT size);
+KX5_API GpStatus KXGdipRemoveFontResource(const WCHAR* name);
+/* Non-zero when a resource font of that name was selected. */
+KX5_API INT KXGdipSelectFont(const WCHAR* name);
+
 /* ---- Lifecycle (arguments accepted and not read; any may be NULL) --------------------- */
 
 KX5_API GpStatus KXGdiplusStartup(uintptr_t* token, const void* input, void* output);

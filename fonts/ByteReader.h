@@ -1,0 +1,65 @@
+// ByteReader: big-endian reads from font data that is not trusted.
+//
+// Every read names an offset from the start of the reader's range. A read that would reach
+// outside the range returns 0 and marks the reader failed; the mark stays, so a parser reads a
+// whole structure and checks Failed() once. Sub-ranges are readers of their own: a range that
+// does not lie inside its parent is empty and already failed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kx5 {
+
+class ByteReader {
+public:
+    ByteReader() = default;
+    ByteReader(const void* data, size_t size)
+        : data_(static_cast<const uint8_t*>(data)), size_(data ? size : 0), failed_(!data) {}
+
+    size_t Size() const { return size_; }
+    bool Failed() const { return failed_; }
+    void Fail() { failed_ = true; }
+    bool Has(uint64_t offset, uint64_t length) const {
+        return offset <= size_ && length <= size_ - offset;
+    }
+
+    uint8_t U8(uint64_t offset) { return Has(offset, 1) ? data_[offset] : Miss<uint8_t>(); }
+    int8_t I8(uint64_t offset) { return int8_t(U8(offset)); }
+    uint16_t U16(uint64_t offset) {
+        if (!Has(offset, 2)) return Miss<uint16_t>();
+        return uint16_t(data_[offset] << 8 | data_[offset + 1]);
+    }
+    int16_t I16(uint64_t offset) { return int16_t(U16(offset)); }
+    uint32_t U32(uint64_t offset) {
+        if (!Has(offset, 4)) return Miss<uint32_t>();
+        const uint8_t* p = data_ + offset;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    }
+
+    // length bytes from offset, or null (and failed) when they are not all inside.
+    const uint8_t* Bytes(uint64_t offset, uint64_t length) {
+        return Has(offset, length) ? data_ + offset : Miss<const uint8_t*>();
+    }
+    ByteReader Range(uint64_t offset, uint64_t length) const {
+        if (!Has(offset, length)) return ByteReader(nullptr, 0);
+        return ByteReader(data_ + offset, size_t(length));
+    }
+    // From offset to the end of this range.
+    ByteReader From(uint64_t offset) const {
+        return offset <= size_ ? Range(offset, size_ - offset) : ByteReader(nullptr, 0);
+    }
+
+private:
+    template <class T>
+    T Miss() {
+        failed_ = true;
+        return T();
+    }
+
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    bool failed_ = true;
+};
+
+}  // namespace kx5

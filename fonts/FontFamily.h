@@ -1,0 +1,29 @@
+// FontFamily: the family record of one font of the installed collection (GpFontFamily).
+//
+// A family stands for one font file; several families may carry one name, their styles
+// telling them apart. Only a TrueType font fills it: any other font's family has no name and
+// zero metrics.
+#pragma once
+
+#include <cstdint>
+
+namespace kx5 {
+
+class Font;
+
+class FontFamily {
+public:
+    ~FontFamily();
+
+    // The family of font, or null when out of memory.
+    static FontFamily* Create(const Font& font);
+
+    char16_t* name = nullptr;  // owned; null for a font that is not TrueType
+    uint16_t cellAscent = 0;
+    uint16_t cellDescent = 0;
+    uint16_t lineSpacing = 0;
+    uint16_t emHeight = 0;
+    uint32_t style = 0;
+};
+
+}  // namespace kx5

@@ -1,0 +1,99 @@
+// Font files: format recognition, mapping files and the deferred tables.
+#include "fonts/FontFile.h"
+
+#include <cstring>
+
+#include "foundation/Memory.h"
+#include "fonts/ByteReader.h"
+#include "fonts/TrueTypeFont.h"
+#include "kx5platform.h"
+
+namespace kx5 {
+
+namespace {
+
+enum class Kind { None, BareCff, TrueType, OpenTypeCff, Type1 };
+
+Kind Recognise(const uint8_t* data, size_t size) {
+    ByteReader bytes(data, size);
+    if (size >= 5 && data[0] == 1 && data[2] == 4) return Kind::BareCff;
+    if (size >= 13 && bytes.U32(0) == 0x00010000) return Kind::TrueType;
+    if (size >= 13 && bytes.U32(0) == SfntTag('O', 'T', 'T', 'O')) {
+        const uint16_t count = bytes.U16(4);
+        for (uint32_t i = 0; i < count && bytes.Has(12 + 16 * i, 16); ++i)
+            if (bytes.U32(12 + 16 * i) == SfntTag('C', 'F', 'F', ' ')) return Kind::OpenTypeCff;
+        return Kind::None;
+    }
+    if (size >= 2 && data[0] == '%' && data[1] == '!') return Kind::Type1;
+    return Kind::None;
+}
+
+// A read-only view of a device file, released on destruction.
+class MappedView {
+public:
+    explicit MappedView(const char16_t* path) {
+        HANDLE file = KXCreateFileForMappingW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                              nullptr);
+        if (file == INVALID_HANDLE_VALUE || !file) return;
+        size_ = KXGetFileSize(file, nullptr);
+        if (size_ == 0 || size_ == INVALID_FILE_SIZE) {
+            KXCloseHandle(file);
+            return;
+        }
+        mapping_ = KXCreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        if (!mapping_) {
+            KXCloseHandle(file);
+            return;
+        }
+        view_ = static_cast<const uint8_t*>(KXMapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+    }
+    ~MappedView() {
+        if (view_) KXUnmapViewOfFile(view_);
+        if (mapping_) KXCloseHandle(mapping_);  // closes the file handle too
+    }
+    MappedView(const MappedView&) = delete;
+    MappedView& operator=(const MappedView&) = delete;
+
+    const uint8_t* Data() const { return view_; }
+    size_t Size() const { return size_; }
+
+private:
+    HANDLE mapping_ = nullptr;
+    const uint8_t* view_ = nullptr;
+    size_t size_ = 0;
+};
+
+}  // namespace
+
+Font* CreateFontFromData(const char16_t* path, const uint8_t* data, size_t size) {
+    if (!data) return nullptr;
+    Font* font = nullptr;
+    switch (Recognise(data, size)) {
+    case Kind::TrueType: font = New<TrueTypeFont>(); break;
+    default: return nullptr;  // CFF and Type 1 fonts are not read yet
+    }
+    if (!font) return nullptr;
+    if ((path && !font->SetFilePath(path)) || !font->Load(data, size)) {
+        Delete(font);
+        return nullptr;
+    }
+    return font;
+}
+
+Font* OpenFontFile(const char16_t* path) {
+    MappedView view(path);
+    if (!view.Data()) return nullptr;
+    return CreateFontFromData(path, view.Data(), view.Size());
+}
+
+bool CompleteDeferredLoad(Font* font) {
+    if (!font || !font->filePath || !font->isTrueType) return false;
+    MappedView view(font->filePath);
+    if (!view.Data()) return false;
+    TrueTypeFont* tt = static_cast<TrueTypeFont*>(font);
+    if (!tt->LoadDeferredTables(ByteReader(view.Data(), view.Size()))) return false;
+    font->FreeFilePath();
+    return true;
+}
+
+}  // namespace kx5

@@ -1,0 +1,20 @@
+// hmtx: numberOfHMetrics records of advance width and left side bearing; the table must hold
+// them all. The bearings of the glyphs past the last record are not read.
+#include "foundation/Memory.h"
+#include "fonts/SfntTables.h"
+#include "fonts/TrueTypeFont.h"
+
+namespace kx5 {
+
+bool ReadHmtxTable(TrueTypeFont& font, ByteReader table) {
+    const uint32_t count = font.numberOfHMetrics;
+    if (!table.Has(0, uint64_t(count) * 4)) return false;
+    HorizontalMetric* metrics = AllocateArray<HorizontalMetric>(count + 1);
+    if (!metrics) return false;
+    for (uint32_t i = 0; i < count; ++i)
+        metrics[i] = {table.U16(4 * i), table.I16(4 * i + 2)};
+    font.horizontalMetrics = metrics;
+    return true;
+}
+
+}  // namespace kx5

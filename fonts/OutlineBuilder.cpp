@@ -1,0 +1,54 @@
+// Outlines of simple and composite TrueType glyphs.
+#include "fonts/OutlineBuilder.h"
+
+#include "foundation/Memory.h"
+#include "fonts/TrueTypeFont.h"
+#include "geometry/Matrix.h"
+
+namespace kx5 {
+
+namespace {
+
+class Builder {
+public:
+    Builder(const TrueTypeFont& font, OutlineSink& sink) : font_(font), sink_(sink) {}
+
+    void Build(uint32_t glyph, Matrix& matrix, int depth) {
+        const GlyphRecord* g = font_.Glyph(glyph);
+        if (!g) return;
+        if (g->numberOfContours > 0) return BuildSimple(*g, matrix);
+        if (depth >= kMaxComponentDepth) return;
+        for (const ComponentRecord* c = g->firstComponent; c; c = c->next) {
+            if (placements_ == kMaxComponentPlacements) return;
+            ++placements_;
+            const Fixed dx = matrix.dx, dy = matrix.dy;
+            matrix.Translate(FixedFromInt(c->arg1), FixedFromInt(c->arg2), MatrixOrderPrepend);
+            Build(c->glyphIndex, matrix, depth + 1);
+            matrix.SetTranslation(dx, dy);
+        }
+    }
+
+private:
+    void BuildSimple(const GlyphRecord& g, const Matrix& matrix) {
+        FixedPoint* points = AllocateArray<FixedPoint>(uint64_t(g.numPoints) + 1);
+        if (!points) return;
+        for (uint32_t i = 0; i < g.numPoints; ++i) points[i] = g.points[i];
+        matrix.TransformPoints(points, int32_t(g.numPoints));
+        points[g.numPoints] = points[0];
+        WalkContours(g, points, sink_);
+        Free(points);
+    }
+
+    const TrueTypeFont& font_;
+    OutlineSink& sink_;
+    uint32_t placements_ = 0;
+};
+
+}  // namespace
+
+void BuildGlyphOutline(const TrueTypeFont& font, uint32_t glyph, Matrix& matrix,
+                       OutlineSink& sink) {
+    Builder(font, sink).Build(glyph, matrix, 0);
+}
+
+}  // namespace kx5

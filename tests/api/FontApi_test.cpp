@@ -1,0 +1,350 @@
+// The font exports: the installed collection built at start-up from a device root and the
+// registry, families, fonts and resource fonts.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+
+#include "fonts/Font.h"
+#include "fonts/FontCollection.h"
+#include "fonts/FontTestSupport.h"
+#include "fonts/ResourceFontList.h"
+#include "foundation/platform/PlatformTesting.h"
+#include "foundation/platform/Registry.h"
+#include "graphics/Lifecycle.h"
+
+namespace kx5::test {
+namespace {
+
+constexpr char16_t kFontsKey[] = u"Software\\Apps\\KORVANE\\Quillon5\\GlyphBox\\Fonts";
+constexpr char16_t kInstalledKey[] = u"Software\\Apps\\KORVANE\\Quillon5\\GlyphBox\\Installed";
+
+void SetString(HKEY key, const char16_t* name, const char16_t* value) {
+    const DWORD size = DWORD((std::u16string(value).size() + 1) * sizeof(char16_t));
+    ASSERT_EQ(KXRegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), size),
+              ERROR_SUCCESS);
+}
+void SetNumber(HKEY key, const char16_t* name, DWORD value) {
+    ASSERT_EQ(KXRegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+              ERROR_SUCCESS);
+}
+
+// A device root whose \Windows holds the given system and case fonts, and an empty registry.
+class FontRoot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(StartCount(), 0) << "another test left the library started";
+        windows_ = dir_.MakeDir("Windows");
+        platform::LoadRegistryFile(nullptr);
+    }
+    void TearDown() override {
+        while (StartCount() > 0) KXGdiplusShutdown(0);
+        platform::ResetRegistry();
+        ClearResourceFonts();
+    }
+    bool AddSystem(const std::string& name) {
+        const std::string path = SystemFontPath(name);
+        if (path.empty()) return false;
+        dir_.Link(path, "Windows/" + name);
+        return true;
+    }
+    void AddCase(const std::string& name, const std::string& as) {
+        dir_.Link(CaseFontPath(name), "Windows/" + as);
+    }
+    void Start() { ASSERT_EQ(KXGdiplusStartup(nullptr, nullptr, nullptr), Ok); }
+    GpFontCollection* Installed() {
+        GpFontCollection* c = nullptr;
+        EXPECT_EQ(KXGdipNewInstalledFontCollection(&c), Ok);
+        return c;
+    }
+    GpFontFamily* Family(const char16_t* name) {
+        GpFontFamily* family = nullptr;
+        EXPECT_EQ(KXGdipCreateFontFamilyFromName(name, nullptr, &family), Ok);
+        return family;
+    }
+
+    testing::TempDir dir_;
+    std::string windows_;
+    testing::ScopedDeviceRoot root_{dir_.path()};
+};
+
+TEST_F(FontRoot, FamiliesOfAStyledTypefaceAndItsFonts) {
+    for (const char* f : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+                          "LiberationSans-Italic.ttf", "LiberationSans-BoldItalic.ttf"})
+        if (!AddSystem(f)) GTEST_SKIP() << "fonts-liberation2 not installed";
+    AddCase("Basic.ttf", "basic.TTF");  // the pattern matches without regard to case
+    dir_.Write("Windows/notes.txt", "not a font");
+    dir_.Write("Windows/broken.ttf", "not a font either");
+    Start();
+    INT count = -1;
+    ASSERT_EQ(KXGdipGetFontCollectionFamilyCount(Installed(), &count), Ok);
+    EXPECT_EQ(count, 2);  // names, not files
+    EXPECT_EQ(static_cast<FontCollection*>(static_cast<void*>(Installed()))->fontCount, 5);
+
+    GpFontFamily* regular = Family(u"liberation SANS");  // any case
+    ASSERT_NE(regular, nullptr);
+    WCHAR name[LF_FACESIZE];
+    ASSERT_EQ(KXGdipGetFamilyName(regular, name, 0), Ok);
+    EXPECT_EQ(std::u16string(name), u"Liberation Sans");
+    GpFontFamily* missing = reinterpret_cast<GpFontFamily*>(1);
+    EXPECT_EQ(KXGdipCreateFontFamilyFromName(u"Nonesuch", nullptr, &missing), FontFamilyNotFound);
+
+    // The family found may be any style; make sure of the regular one.
+    GpFont* font = nullptr;
+    ASSERT_EQ(KXGdipCreateFont(regular, FixedFromInt(10), FontStyleRegular, UnitPoint, &font), Ok);
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(KXGdipGetFamily(font, &family), Ok);
+    INT style = -1;
+    EXPECT_EQ(KXGdipGetFontStyle(font, &style), Ok);
+    EXPECT_EQ(style, FontStyleRegular);
+    GpFont* bold = nullptr;
+    ASSERT_EQ(KXGdipCreateFont(family, FixedFromInt(12), FontStyleBold, UnitPoint, &bold), Ok);
+    EXPECT_NE(bold, font);
+    EXPECT_EQ(KXGdipGetFontStyle(bold, &style), Ok);
+    EXPECT_EQ(style, FontStyleBold);
+    EXPECT_EQ(Wide(reinterpret_cast<Font*>(bold)->secondName), u"LiberationSans-Bold");
+    // The created font is complete: it has its character map.
+    EXPECT_EQ(reinterpret_cast<Font*>(bold)->filePath, nullptr);
+    GLYPHMETRICS gm;
+    EXPECT_GT(KXGdipGetGlyphOutline(bold, 'A', GGO_NATIVE, &gm, 0, nullptr, nullptr), 0u);
+
+    BOOL available = FALSE;
+    EXPECT_EQ(KXGdipIsStyleAvailable(family, FontStyleBoldItalic, &available), Ok);
+    EXPECT_TRUE(available);
+    EXPECT_EQ(KXGdipIsStyleAvailable(family, FontStyleUnderline, &available), Ok);
+    EXPECT_FALSE(available);
+}
+
+TEST_F(FontRoot, CreateFontOnARegularFamilyPicksTheBoldFileOrFails) {
+    if (!AddSystem("DejaVuSans.ttf") || !AddSystem("DejaVuSans-Bold.ttf")) GTEST_SKIP();
+    Start();
+    GpFontFamily* family = Family(u"DejaVu Sans");
+    GpFont* regular = nullptr;
+    ASSERT_EQ(KXGdipCreateFont(family, FixedFromInt(10), FontStyleRegular, UnitPoint, &regular),
+              Ok);
+    GpFontFamily* regularFamily = nullptr;
+    KXGdipGetFamily(regular, &regularFamily);
+    GpFont* bold = nullptr;
+    ASSERT_EQ(KXGdipCreateFont(regularFamily, FixedFromInt(10), FontStyleBold, UnitPoint, &bold),
+              Ok);
+    EXPECT_EQ(Wide(reinterpret_cast<Font*>(bold)->secondName), u"DejaVuSans-Bold");
+    GpFont* italic = reinterpret_cast<GpFont*>(1);
+    EXPECT_EQ(
+        KXGdipCreateFont(regularFamily, FixedFromInt(10), FontStyleItalic, UnitPoint, &italic),
+        FontStyleNotFound);
+
+    // One shared font: a second creation changes what every handle reports.
+    GpFont* again = nullptr;
+    ASSERT_EQ(
+        KXGdipCreateFont(regularFamily, FixedFromInt(20), FontStyleRegular, UnitPixel, &again), Ok);
+    EXPECT_EQ(again, regular);
+    Fixed size = 0;
+    GpUnit unit = -1;
+    EXPECT_EQ(KXGdipGetFontSize(regular, &size), Ok);
+    EXPECT_EQ(KXGdipGetFontUnit(regular, &unit), Ok);
+    EXPECT_EQ(size, FixedFromInt(20));
+    EXPECT_EQ(unit, UnitPixel);
+    GpFont* clone = nullptr;
+    EXPECT_EQ(KXGdipCloneFont(regular, &clone), Ok);
+    EXPECT_EQ(clone, regular);
+    EXPECT_EQ(KXGdipDeleteFont(clone), Ok);
+    EXPECT_EQ(KXGdipGetFontSize(regular, &size), Ok);  // nothing was released
+}
+
+TEST_F(FontRoot, FamilyMetricsAndHeights) {
+    AddCase("Basic.ttf", "basic.ttf");
+    Start();
+    GpFontFamily* family = Family(u"Kx5 Test");
+    UINT16 value = 0;
+    ASSERT_EQ(KXGdipGetEmHeight(family, 0, &value), Ok);
+    EXPECT_EQ(value, 700);
+    ASSERT_EQ(KXGdipGetCellAscent(family, 0, &value), Ok);
+    EXPECT_EQ(value, 900);
+    ASSERT_EQ(KXGdipGetCellDescent(family, 0, &value), Ok);
+    EXPECT_EQ(value, 250);
+    ASSERT_EQ(KXGdipGetLineSpacing(family, 0, &value), Ok);
+    EXPECT_EQ(value, 1150);  // lineGap 0 + 900 + 250
+    GpFont* font = nullptr;
+    ASSERT_EQ(KXGdipCreateFont(family, FixedFromInt(12), 0, UnitInch, &font), Ok);
+    Fixed height = 0;
+    // 12 points at 96 dpi: 16 pixels per em whatever the unit, times 1150 / 700, cut to 16
+    // fraction bits: 1722660 / 65536 = 26.28570556640625.
+    ASSERT_EQ(KXGdipGetFontHeightGivenDPI(font, FixedFromInt(96), &height), Ok);
+    EXPECT_EQ(height, Fixed(1722660) << 16);
+    EXPECT_EQ(KXGdipGetFontHeightGivenDPI(nullptr, FixedFromInt(96), &height), InvalidParameter);
+    EXPECT_EQ(KXGdipGetFontHeight(font, nullptr, &height), InvalidParameter);
+}
+
+TEST_F(FontRoot, RegisteredFontsAreReadFromTheLastValueToTheFirst) {
+    dir_.Link(CaseFontPath("RegisteredOne.ttf"), "one.ttf");
+    dir_.Link(CaseFontPath("RegisteredTwo.ttf"), "two.ttf");
+    dir_.Link(CaseFontPath("BoldOblique.ttf"), "three.ttf");
+    HKEY fonts, installed;
+    ASSERT_EQ(KXRegCreateKeyExW(HKEY_LOCAL_MACHINE, kFontsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, &fonts, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(KXRegCreateKeyExW(HKEY_LOCAL_MACHINE, kInstalledKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, &installed, nullptr),
+              ERROR_SUCCESS);
+    SetString(fonts, u"One", u"\\one.ttf");
+    SetString(fonts, u"Two", u"\\two.ttf");
+    SetString(fonts, u"Three", u"\\three.ttf");  // not installed: 2, not 1
+    SetString(fonts, u"Missing", u"\\missing.ttf");
+    SetNumber(installed, u"One", 1);
+    SetNumber(installed, u"Two", 1);
+    SetNumber(installed, u"Three", 2);
+    SetNumber(installed, u"Missing", 1);
+    KXRegCloseKey(fonts);
+    KXRegCloseKey(installed);
+    Start();
+    const FontCollection* c = InstalledFontCollection();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->fontCount, 2);
+    EXPECT_EQ(c->familyCount, 1);
+    // Two was added first, One went before it: the lower value index leads its group.
+    EXPECT_EQ(Wide(c->fonts[0]->secondName), u"Kx5Registered-One");
+    EXPECT_EQ(Wide(c->fonts[1]->secondName), u"Kx5Registered-Two");
+}
+
+TEST_F(FontRoot, FamilyListWritesEachNameOnceAndAtMostNumSought) {
+    AddCase("Basic.ttf", "a.ttf");
+    AddCase("BoldItalicCase.ttf", "b.ttf");  // "Kx5 Test" again
+    AddCase("RegisteredOne.ttf", "c.ttf");
+    AddCase("MacNameFirst.ttf", "d.ttf");
+    Start();
+    INT count = 0;
+    KXGdipGetFontCollectionFamilyCount(Installed(), &count);
+    ASSERT_EQ(count, 3);
+    GpFontFamily* sentinel = reinterpret_cast<GpFontFamily*>(0x5);
+    struct Case {
+        INT numSought, numFoundBefore, written, numFoundAfter;
+    };
+    for (const Case& c : {Case{8, 0, 3, 3}, Case{2, 0, 2, 2}, Case{3, 1, 2, 3}, Case{0, 0, 0, 0},
+                          Case{-1, 0, 0, 0}}) {
+        GpFontFamily* out[5] = {sentinel, sentinel, sentinel, sentinel, sentinel};
+        INT found = c.numFoundBefore;
+        ASSERT_EQ(KXGdipGetFontCollectionFamilyList(Installed(), c.numSought, out, &found), Ok);
+        EXPECT_EQ(found, c.numFoundAfter) << c.numSought;
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i] != sentinel, i < c.written) << i;
+    }
+    GpFontFamily* out[3];
+    INT found = 0;
+    KXGdipGetFontCollectionFamilyList(Installed(), 3, out, &found);
+    WCHAR name[LF_FACESIZE];
+    KXGdipGetFamilyName(out[0], name, 0);
+    EXPECT_EQ(std::u16string(name), u"Caf\u008E");
+    KXGdipGetFamilyName(out[1], name, 0);
+    EXPECT_EQ(std::u16string(name), u"Kx5 Registered");
+    KXGdipGetFamilyName(out[2], name, 0);
+    EXPECT_EQ(std::u16string(name), u"Kx5 Test");
+    EXPECT_EQ(KXGdipGetFontCollectionFamilyList(nullptr, 3, out, &found), InvalidParameter);
+}
+
+TEST_F(FontRoot, BeforeStartAndAfterShutdownThereIsNoCollection) {
+    AddCase("Basic.ttf", "a.ttf");
+    EXPECT_EQ(Installed(), nullptr);
+    GpFontFamily* family = nullptr;
+    EXPECT_EQ(KXGdipCreateFontFamilyFromName(u"Kx5 Test", nullptr, &family), GenericError);
+    Start();
+    Start();
+    family = Family(u"Kx5 Test");
+    KXGdiplusShutdown(0);
+    EXPECT_NE(Installed(), nullptr);  // one start is still outstanding
+    KXGdiplusShutdown(0);
+    EXPECT_EQ(Installed(), nullptr);
+    EXPECT_EQ(KXGdipCreateFontFamilyFromName(u"Kx5 Test", nullptr, &family), GenericError);
+}
+
+TEST_F(FontRoot, NullArguments) {
+    Start();
+    INT count;
+    GpFontFamily* family;
+    GpFont* font;
+    BOOL yes;
+    UINT16 value;
+    WCHAR name[LF_FACESIZE];
+    EXPECT_EQ(KXGdipGetFontCollectionFamilyCount(nullptr, &count), InvalidParameter);
+    EXPECT_EQ(KXGdipCloneFontFamily(nullptr, &family), InvalidParameter);
+    EXPECT_EQ(KXGdipGetFamilyName(nullptr, name, 0), InvalidParameter);
+    EXPECT_EQ(KXGdipGetEmHeight(nullptr, 0, &value), InvalidParameter);
+    EXPECT_EQ(KXGdipIsStyleAvailable(nullptr, 0, &yes), InvalidParameter);
+    EXPECT_EQ(KXGdipCreateFont(nullptr, kFixedOne, 0, UnitPoint, &font), InvalidParameter);
+    EXPECT_EQ(KXGdipCloneFont(nullptr, &font), InvalidParameter);
+    EXPECT_EQ(KXGdipGetFontStyle(nullptr, &count), InvalidParameter);
+    EXPECT_EQ(KXGdipDeleteFontFamily(nullptr), Ok);
+    EXPECT_EQ(KXGdipDeleteFont(nullptr), Ok);
+}
+
+// With the build tree's device root, as on a fresh machine: every system TrueType file that
+// this reader accepts is in the collection.
+TEST(InstalledCollection, HoldsTheSystemFontsOutOfTheBox) {
+    ASSERT_EQ(StartCount(), 0);
+    const char* root = getenv("KX5_ROOT");
+    if (!root) GTEST_SKIP() << "run through ctest, which sets KX5_ROOT";
+    int accepted = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(root) + "/Windows")) {
+        std::string ext = entry.path().extension().string();
+        for (char& ch : ext) ch = char(tolower(ch));
+        if (ext != ".ttf") continue;
+        accepted += FontFromBytes(ReadBytes(entry.path().string())) != nullptr;
+    }
+    StartedLibrary library;
+    ASSERT_EQ(library.status, Ok);
+    const FontCollection* c = InstalledFontCollection();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->fontCount, accepted);
+    if (!SystemFontPath("DejaVuSans.ttf").empty()) {
+        GpFontFamily* family = nullptr;
+        EXPECT_EQ(KXGdipCreateFontFamilyFromName(u"DejaVu Sans", nullptr, &family), Ok);
+    }
+}
+
+class ResourceFonts : public ::testing::Test {
+  protected:
+    void TearDown() override { ClearResourceFonts(); }
+};
+
+TEST_F(ResourceFonts, AddSelectAndRemoveByName) {
+    testing::ScopedDeviceRoot root(std::string(KX5_TEST_DATA) + "/fonts");
+    EXPECT_EQ(KXGdipRemoveFontResource(u"Kx5Test-Regular"), GenericError);  // empty list
+    ASSERT_EQ(KXGdipAddFontResource(u"\\Basic.ttf", nullptr), Ok);
+    Font* first = SelectedResourceFont();
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(KXGdipAddFontResource(u"\\Basic.ttf", nullptr), GenericError);  // same name
+    EXPECT_EQ(KXGdipAddFontResource(u"\\missing.ttf", nullptr), InvalidParameter);
+    EXPECT_EQ(KXGdipAddFontResource(nullptr, nullptr), InvalidParameter);
+    ASSERT_EQ(KXGdipAddFontResource(u"\\Basic.ttf", u"Renamed"), Ok);
+    EXPECT_EQ(KXGdipSelectFont(u"kx5test-regular"), 0);  // exact comparison
+    EXPECT_NE(KXGdipSelectFont(u"Kx5Test-Regular"), 0);
+    Font* selected = SelectedResourceFont();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->size, FixedFromInt(1536));
+    EXPECT_EQ(selected->filePath, nullptr);  // complete
+    EXPECT_EQ(selected->family, nullptr);
+    // A resource font has no family: no line spacing to give a height with.
+    Fixed height;
+    EXPECT_EQ(
+        KXGdipGetFontHeightGivenDPI(reinterpret_cast<GpFont*>(selected), FixedFromInt(96), &height),
+        InvalidParameter);
+    EXPECT_NE(KXGdipSelectFont(u"Renamed"), 0);
+    EXPECT_EQ(Wide(SelectedResourceFont()->familyName), u"Renamed");
+    EXPECT_EQ(KXGdipRemoveFontResource(u"Renamed"), Ok);
+    EXPECT_EQ(SelectedResourceFont(), nullptr);
+    EXPECT_EQ(KXGdipRemoveFontResource(u"Renamed"), GenericError);
+    EXPECT_EQ(KXGdipSelectFont(u"Renamed"), 0);
+}
+
+TEST_F(ResourceFonts, FromMemoryDuplicatesAreDroppedQuietly) {
+    const Bytes bytes = ReadBytes(CaseFontPath("Basic.ttf"));
+    ASSERT_EQ(KXGdipAddFontResourceMemory(bytes.data(), u"Mem", INT(bytes.size())), Ok);
+    EXPECT_EQ(KXGdipAddFontResourceMemory(bytes.data(), u"Mem", INT(bytes.size())), Ok);
+    EXPECT_EQ(KXGdipAddFontResourceMemory(bytes.data(), nullptr, 12), InvalidParameter);
+    EXPECT_EQ(KXGdipAddFontResourceMemory(nullptr, nullptr, 100), InvalidParameter);
+    ASSERT_NE(KXGdipSelectFont(u"Mem"), 0);
+    EXPECT_EQ(KXGdipRemoveFontResource(u"Mem"), Ok);
+    EXPECT_EQ(KXGdipRemoveFontResource(u"Mem"), GenericError);  // only one was kept
+}
+
+}  // namespace
+}  // namespace kx5::test
