@@ -12,6 +12,10 @@
 #ifndef KX5_DEFAULT_ROOT
 #define KX5_DEFAULT_ROOT "/usr/local/share/kx5gdip/root"
 #endif
+// The build tree's own root, for programs run from the build before it is installed.
+#ifndef KX5_BUILD_ROOT
+#define KX5_BUILD_ROOT KX5_DEFAULT_ROOT
+#endif
 
 namespace kx5::platform {
 
@@ -56,6 +60,10 @@ const char* DeviceRoot() {
     if (rootSet) return rootTooLong ? nullptr : rootFolder;
     const char* env = std::getenv("KX5_ROOT");
     if (env && *env) return env;
+    struct stat info;
+    if (stat(KX5_DEFAULT_ROOT, &info) != 0 && stat(KX5_BUILD_ROOT, &info) == 0) {
+        return KX5_BUILD_ROOT;
+    }
     return KX5_DEFAULT_ROOT;
 }
 

@@ -2,6 +2,7 @@
 //
 //   kx5demo [-o DIR] [--size WxH] [--bits 16|24|32] [scene...]   (all scenes when none named)
 //   kx5demo --list
+//   kx5demo --fonts      (the font families the library found on the device)
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -22,7 +23,7 @@ int Usage(const char* problem) {
     if (problem) fprintf(stderr, "kx5demo: %s\n", problem);
     fprintf(stderr,
             "usage: kx5demo [-o DIR] [--size WxH] [--bits 16|24|32] [scene...]\n"
-            "       kx5demo --list\n"
+            "       kx5demo --list | --fonts\n"
             "Renders the named scenes (all of them by default) into DIR (./kx5demo-out).\n");
     return 2;
 }
@@ -31,6 +32,45 @@ int List() {
     for (const Scene& scene : kx5demo::AllScenes()) printf("%-12s %s\n", scene.name,
                                                            scene.description);
     return 0;
+}
+
+// UTF-8 of a NUL-terminated UTF-16 name (the BMP is enough for family names).
+std::string Utf8(const WCHAR* name) {
+    std::string out;
+    for (; *name; ++name) {
+        const unsigned c = *name;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+int ListFonts() {
+    uintptr_t token = 0;
+    if (KXGdiplusStartup(&token, nullptr, nullptr) != Ok) return 1;
+    GpFontCollection* fonts = nullptr;
+    INT count = 0;
+    if (KXGdipNewInstalledFontCollection(&fonts) == Ok &&
+        KXGdipGetFontCollectionFamilyCount(fonts, &count) == Ok && count > 0) {
+        std::vector<GpFontFamily*> families(static_cast<size_t>(count));
+        INT found = 0;
+        KXGdipGetFontCollectionFamilyList(fonts, count, families.data(), &found);
+        for (INT i = 0; i < found; ++i) {
+            WCHAR name[LF_FACESIZE] = {};
+            if (KXGdipGetFamilyName(families[size_t(i)], name, 0) == Ok) {
+                printf("%s\n", Utf8(name).c_str());
+            }
+        }
+    }
+    KXGdiplusShutdown(token);
+    if (count <= 0) fprintf(stderr, "kx5demo: no fonts in the device's \\Windows\\ folder\n");
+    return count > 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -43,6 +83,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--list") return List();
+        if (arg == "--fonts") return ListFonts();
         if (arg == "-h" || arg == "--help") return Usage(nullptr), 0;
         if (arg == "-o") {
             if (!hasValue) return Usage("-o needs a folder");
