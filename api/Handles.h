@@ -12,6 +12,8 @@ class Font;
 class FontCollection;
 class FontFamily;
 class Graphics;
+class HatchBrush;
+class LinearGradientBrush;
 class Matrix;
 class Path;
 class Pen;
@@ -35,6 +37,10 @@ template <>
 struct HandleTraits<GpBrush> { using Object = kx5::Brush; };
 template <>
 struct HandleTraits<GpSolidFill> { using Object = kx5::SolidBrush; };
+template <>
+struct HandleTraits<GpHatch> { using Object = kx5::HatchBrush; };
+template <>
+struct HandleTraits<GpLineGradient> { using Object = kx5::LinearGradientBrush; };
 template <>
 struct HandleTraits<GpImage> { using Object = kx5::Bitmap; };
 template <>
@@ -62,6 +68,10 @@ template <>
 struct ObjectTraits<kx5::Brush> { using Handle = GpBrush; };
 template <>
 struct ObjectTraits<kx5::SolidBrush> { using Handle = GpSolidFill; };
+template <>
+struct ObjectTraits<kx5::HatchBrush> { using Handle = GpHatch; };
+template <>
+struct ObjectTraits<kx5::LinearGradientBrush> { using Handle = GpLineGradient; };
 template <>
 struct ObjectTraits<kx5::Bitmap> { using Handle = GpBitmap; };
 template <>

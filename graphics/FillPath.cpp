@@ -1,10 +1,12 @@
-// FillPathOnGraphics: copy, transform and flatten the path, skip it when it misses the update
-// rectangle, scan-convert it into the surface, copy its bounds to the device.
+// FillPathOnGraphics: give up on an empty clip, copy, transform and flatten the path, skip it
+// when it misses the update rectangle, scan-convert it into the surface (into a copy merged
+// back through the clip while one is set), copy its bounds to the device.
 #include "graphics/FillPath.h"
 
 #include "foundation/Memory.h"
 #include "geometry/Flatten.h"
 #include "geometry/Path.h"
+#include "graphics/Clip.h"
 #include "graphics/Graphics.h"
 #include "surfaces/Bitmap.h"
 
@@ -12,7 +14,7 @@ namespace kx5 {
 
 GpStatus FillPathOnGraphics(Graphics* graphics, Brush* brush, const Path* path) {
     if (!graphics || !brush || !path) return InvalidParameter;
-    // With a clip region set: an empty clip returns Ok here, before anything is built.
+    if (ClipIsEmpty(*graphics)) return Ok;
     if (!graphics->surface) return GenericError;
 
     Path* copy = path->Clone();
@@ -51,12 +53,7 @@ GpStatus FillPathOnGraphics(Graphics* graphics, Brush* brush, const Path* path) 
         graphics->roundingMode);
     Delete(copy);
 
-    if (madeCopy) {
-        // The copy is merged into the surface through the clip region's mask here.
-        Delete(graphics->target);
-        graphics->target = graphics->surface;
-        graphics->targetIsCopy = false;
-    }
+    if (madeCopy) MergeCopyThroughClip(graphics);
     if (graphics->hdc && status == Ok) {
         graphics->FlushRect(bounds.x, bounds.y, bounds.width, bounds.height);
     }

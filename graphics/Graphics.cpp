@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/Memory.h"
+#include "region/Region.h"
 #include "surfaces/Bitmap.h"
 
 namespace kx5 {
@@ -41,7 +42,7 @@ void Transfer(HDC hdc, Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t 
 }
 
 void DestroyState(SavedState* state) {
-    // The state's clip copy is destroyed here once regions exist.
+    Delete(state->clip);
     Delete(state);
 }
 
@@ -114,7 +115,7 @@ GpStatus Graphics::CreateOnBitmap(Bitmap* bitmap, Graphics** out) {
 }
 
 Graphics::~Graphics() {
-    // The clip region is destroyed here once regions exist.
+    Delete(clip);
     while (savedStates) {
         SavedState* older = savedStates->older;
         DestroyState(savedStates);
@@ -200,7 +201,11 @@ GpStatus Graphics::Save(GraphicsState* token) {
     state->renderingOrigin[1] = renderingOrigin[1];
     state->worldTransform = worldTransform;
     state->roundingMode = roundingMode;
-    state->clip = nullptr;  // the clip region is copied here once regions exist
+    state->clip = nullptr;
+    if (clip && clip->Clone(&state->clip) != Ok) {
+        Delete(state);
+        return OutOfMemory;
+    }
     if (lastToken == 0) lastToken = GraphicsState(uintptr_t(this) >> 4) * 2654435761u;
     if (++lastToken == 0) ++lastToken;
     state->token = lastToken;
@@ -221,7 +226,10 @@ GpStatus Graphics::Restore(GraphicsState token) {
     renderingOrigin[1] = entry->renderingOrigin[1];
     worldTransform = entry->worldTransform;
     roundingMode = entry->roundingMode;
-    // The clip region is replaced by a copy of the entry's here once regions exist.
+    // The entry's copy of the clip is destroyed with the entry: it is taken over instead.
+    Delete(clip);
+    clip = entry->clip;
+    entry->clip = nullptr;
     savedStates = entry->older;
     if (savedStates) savedStates->newer = nullptr;
     while (entry) {

@@ -294,6 +294,33 @@ KX5_API GpStatus KXGdipAddPathPie(GpPath* path, Fixed x, Fixed y, Fixed width, F
 KX5_API GpStatus KXGdipFlattenPath(GpPath* path, GpMatrix* matrix, Fixed flatness);
 KX5_API GpStatus KXGdipTransformPath(GpPath* path, GpMatrix* matrix);
 
+/* ---- Regions (1-bit masks in device pixels from the origin; CombineMode 0 to 5) -------- */
+
+KX5_API GpStatus KXGdipCreateRegion(GpRegion** region);
+KX5_API GpStatus KXGdipCreateRegionRect(const FixedRect* rect, GpRegion** region);
+KX5_API GpStatus KXGdipCreateRegionPath(GpPath* path, GpRegion** region);
+KX5_API GpStatus KXGdipCloneRegion(GpRegion* region, GpRegion** cloneRegion);
+KX5_API GpStatus KXGdipDeleteRegion(GpRegion* region);
+KX5_API GpStatus KXGdipSetInfinite(GpRegion* region);
+KX5_API GpStatus KXGdipSetEmpty(GpRegion* region);
+KX5_API GpStatus KXGdipIsInfiniteRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
+KX5_API GpStatus KXGdipIsEmptyRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
+KX5_API GpStatus KXGdipGetRegionBounds(GpRegion* region, GpGraphics* graphics, FixedRect* rect);
+KX5_API GpStatus KXGdipIsVisibleRegionPoint(GpRegion* region, Fixed x, Fixed y,
+                                            GpGraphics* graphics, BOOL* result);
+KX5_API GpStatus KXGdipIsVisibleRegionRect(GpRegion* region, Fixed x, Fixed y, Fixed width,
+                                           Fixed height, GpGraphics* graphics, BOOL* result);
+KX5_API GpStatus KXGdipIsEqualRegion(GpRegion* region, GpRegion* region2, GpGraphics* graphics,
+                                     BOOL* result);
+KX5_API GpStatus KXGdipCombineRegionRegion(GpRegion* region, GpRegion* region2,
+                                           CombineMode combineMode);
+KX5_API GpStatus KXGdipCombineRegionRect(GpRegion* region, const FixedRect* rect,
+                                         CombineMode combineMode);
+KX5_API GpStatus KXGdipCombineRegionPath(GpRegion* region, GpPath* path,
+                                         CombineMode combineMode);
+KX5_API GpStatus KXGdipTranslateRegion(GpRegion* region, Fixed dx, Fixed dy);
+KX5_API GpStatus KXGdipTransformRegion(GpRegion* region, GpMatrix* matrix);
+
 /* ---- Graphics contexts ---------------------------------------------------------------- */
 
 KX5_API GpStatus KXGdipCreateFromHDC(HDC hdc, const INT* size, GpGraphics** graphics);
@@ -344,6 +371,22 @@ KX5_API GpStatus KXGdipFillEllipse(GpGraphics* graphics, GpBrush* brush, Fixed x
 KX5_API GpStatus KXGdipFillPie(GpGraphics* graphics, GpBrush* brush, Fixed x, Fixed y,
                                Fixed width, Fixed height, Fixed startAngle, Fixed sweepAngle);
 KX5_API GpStatus KXGdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
+
+/* ---- Clipping (regions in device pixels; the world transform does not apply) --------- */
+
+KX5_API GpStatus KXGdipSetClipRect(GpGraphics* graphics, Fixed x, Fixed y, Fixed width,
+                                   Fixed height, CombineMode combineMode);
+KX5_API GpStatus KXGdipSetClipPath(GpGraphics* graphics, GpPath* path, CombineMode combineMode);
+KX5_API GpStatus KXGdipSetClipRegion(GpGraphics* graphics, GpRegion* region,
+                                     CombineMode combineMode);
+KX5_API GpStatus KXGdipSetClipGraphics(GpGraphics* graphics, GpGraphics* srcgraphics,
+                                       CombineMode combineMode);
+KX5_API GpStatus KXGdipResetClip(GpGraphics* graphics);
+KX5_API GpStatus KXGdipTranslateClip(GpGraphics* graphics, Fixed dx, Fixed dy);
+KX5_API GpStatus KXGdipIsClipEmpty(GpGraphics* graphics, BOOL* result);
+/* Fills the region's mask (the surface for an infinite region) through the clip; the filled
+ * area reaches a device context with the next call that copies it there. */
+KX5_API GpStatus KXGdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region);
 
 /* ---- Brushes -------------------------------------------------------------------------- */
 

@@ -28,6 +28,11 @@ struct Scene {
     std::vector<Probe> probes;
 };
 
+// The scale from the design to the target of the scene being drawn (1 at the design size).
+// Clips and regions are in device pixels, untouched by the world transform: scenes that make
+// them scale their shapes by this.
+void DesignScale(Fixed* sx, Fixed* sy);
+
 // Every scene, in the order --list shows them. Each scene file adds one entry.
 const std::vector<Scene>& AllScenes();
 const Scene* FindScene(const char* name);

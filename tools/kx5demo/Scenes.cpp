@@ -8,12 +8,17 @@ namespace kx5demo {
 // One line per scene file.
 GpStatus DrawFills(GpGraphics* graphics);
 extern const std::vector<Probe> kFillsProbes;
+GpStatus DrawClipping(GpGraphics* graphics);
+extern const std::vector<Probe> kClippingProbes;
 
 const std::vector<Scene>& AllScenes() {
     static const std::vector<Scene> scenes = {
         {"fills", "rectangles, stars in both fill modes, ellipses, pies, a curved path, "
                   "a rotated and scaled world transform",
          DrawFills, kFillsProbes},
+        {"clipping", "an ellipse clipped to a rectangle, stripes to an ellipse path, a union and "
+                     "an xor of regions, a moved clip, a region with a hole filled",
+         DrawClipping, kClippingProbes},
     };
     return scenes;
 }
@@ -27,8 +32,12 @@ const Scene* FindScene(const char* name) {
 
 namespace {
 
+int gDrawWidth = kDesignWidth, gDrawHeight = kDesignHeight;
+
 // Clears to white, maps the design onto width x height and draws.
 GpStatus Draw(const Scene& scene, GpGraphics* graphics, int width, int height) {
+    gDrawWidth = width;
+    gDrawHeight = height;
     StatusKeeper s;
     s = KXGdipGraphicsClear(graphics, 0xFFFFFFFF);
     if (width != kDesignWidth || height != kDesignHeight) {
@@ -40,6 +49,11 @@ GpStatus Draw(const Scene& scene, GpGraphics* graphics, int width, int height) {
 }
 
 }  // namespace
+
+void DesignScale(Fixed* sx, Fixed* sy) {
+    *sx = FixedRatio(gDrawWidth, kDesignWidth);
+    *sy = FixedRatio(gDrawHeight, kDesignHeight);
+}
 
 GpStatus RenderOnScreen(const Scene& scene, Picture* out) {
     HDC screen = KXGetDC(nullptr);

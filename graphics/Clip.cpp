@@ -1,0 +1,102 @@
+// Clip: combining the context's clip, the merge through it, and region fills.
+#include "graphics/Clip.h"
+
+#include "brushes/Brush.h"
+#include "foundation/Memory.h"
+#include "graphics/Graphics.h"
+#include "region/MaskBits.h"
+#include "region/Region.h"
+#include "surfaces/Bitmap.h"
+
+namespace kx5 {
+
+GpStatus CombineClip(Graphics* graphics, const Region& region, CombineMode mode) {
+    if (!graphics->clip) {
+        graphics->clip = New<Region>();
+        if (!graphics->clip) return OutOfMemory;
+    }
+    const GpStatus status = graphics->clip->Combine(region, mode);
+    if (graphics->clip->infinite) {
+        Delete(graphics->clip);
+        graphics->clip = nullptr;
+    }
+    return status;
+}
+
+bool ClipIsEmpty(const Graphics& graphics) { return graphics.clip && graphics.clip->empty; }
+
+void MergeCopyThroughClip(Graphics* graphics) {
+    const Region* clip = graphics->clip;
+    if (clip && clip->mask) {
+        MergeThroughMask(graphics->surface, graphics->target, clip->mask, clip->outside);
+    } else if (!clip || clip->outside) {
+        MergeThroughMask(graphics->surface, graphics->target, nullptr, true);
+    }  // a clip without mask and without its outside lets nothing through
+    Delete(graphics->target);
+    graphics->target = graphics->surface;
+    graphics->targetIsCopy = false;
+}
+
+GpStatus FillRegion(Graphics* graphics, Brush* brush, const Region& region) {
+    if (ClipIsEmpty(*graphics) || region.empty) return Ok;
+    if (!graphics->surface) return GenericError;
+    IntRect area{0, 0, region.MaskWidth(), region.MaskHeight()};
+    if (region.infinite) graphics->GetSurfaceBounds(&area);
+    if (area.width < 1 || area.height < 1) return Ok;
+
+    IntRect cacheRect;
+    Bitmap* cache = nullptr;
+    GpStatus status = brush->Prepare(graphics, &area, &cacheRect, &cache);
+    if (status != Ok) return status;
+
+    Bitmap* target = graphics->surface;
+    bool madeCopy = false;
+    if (graphics->targetIsCopy) {
+        target = graphics->target;
+    } else if (graphics->clip) {
+        target = New<Bitmap>(*graphics->surface);
+        if (!target || target->lastStatus != Ok) {
+            Delete(target);
+            brush->Release(cache);
+            return OutOfMemory;
+        }
+        madeCopy = true;
+    }
+
+    const int32_t ox = graphics->renderingOrigin[0], oy = graphics->renderingOrigin[1];
+    const Bitmap* mask = region.mask;
+    const int32_t bytes = (area.width + 7) >> 3;
+    for (int32_t y = 0; y < area.height; ++y) {
+        if (region.infinite) {
+            int32_t sx = 0, sy = y - oy;
+            brush->MapToCache(&sx, &sy);
+            target->CopySpan(0, y, sx, sy, area.width, cache);
+            continue;
+        }
+        // Set pixels only, found a byte at a time.
+        for (int32_t i = 0; i < bytes; ++i) {
+            uint8_t bits = MaskByte(mask, y, i);
+            while (bits) {
+                const int32_t bit = __builtin_clz(uint32_t(bits)) - 24;
+                bits &= uint8_t(~(0x80 >> bit));
+                const int32_t x = i * 8 + bit;
+                int32_t sx = x - ox, sy = y - oy;
+                brush->MapToCache(&sx, &sy);
+                ARGB colour = 0;
+                cache->GetPixel(sx, sy, &colour);
+                target->SetPixelValue(x, y, colour);
+            }
+        }
+    }
+
+    if (madeCopy) {
+        if (graphics->clip->mask) {
+            MergeThroughMask(graphics->surface, target, graphics->clip->mask, false);
+        }
+        Delete(target);
+    }
+    brush->Release(cache);
+    return Ok;
+}
+
+}  // namespace kx5

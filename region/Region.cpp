@@ -1,0 +1,404 @@
+// Region: construction, normalisation, combination, transformation, membership, equality.
+#include "region/Region.h"
+
+#include <cstring>
+
+#include "brushes/SolidBrush.h"
+#include "foundation/Memory.h"
+#include "geometry/Matrix.h"
+#include "geometry/Path.h"
+#include "graphics/FillPath.h"
+#include "graphics/Graphics.h"
+#include "graphics/Lifecycle.h"
+#include "region/MaskBits.h"
+#include "surfaces/Bitmap.h"
+
+namespace kx5 {
+
+namespace {
+
+constexpr FixedRect kInfiniteBounds{-kFixedOne, -kFixedOne, -kFixedOne, -kFixedOne};
+
+FixedRect ToFixed(const IntRect& r) {
+    return FixedRect{FixedFromInt(r.x), FixedFromInt(r.y), FixedFromInt(r.width),
+                     FixedFromInt(r.height)};
+}
+
+// One side of a combination as the words it contributes: an infinite side all ones, an empty
+// one all zeros, a masked one its mask's bits and, beyond them, its outside flag.
+struct Side {
+    const Bitmap* mask;
+    bool ones;  // what lies beyond the mask
+};
+
+Side SideOf(const Region& r) {
+    return Side{r.IsMasked() ? r.mask : nullptr, r.infinite || (r.IsMasked() && r.outside)};
+}
+
+struct Replace {
+    uint64_t operator()(uint64_t, uint64_t b) const { return b; }
+};
+struct Intersect {
+    uint64_t operator()(uint64_t a, uint64_t b) const { return a & b; }
+};
+struct Union {
+    uint64_t operator()(uint64_t a, uint64_t b) const { return a | b; }
+};
+struct Xor {
+    uint64_t operator()(uint64_t a, uint64_t b) const { return a ^ b; }
+};
+struct Exclude {
+    uint64_t operator()(uint64_t a, uint64_t b) const { return a & ~b; }
+};
+struct Complement {
+    uint64_t operator()(uint64_t a, uint64_t b) const { return b & ~a; }
+};
+
+// The mode on one bit of each side (modes 0 to 5).
+bool ApplyBit(CombineMode mode, bool a, bool b) {
+    switch (mode) {
+        case CombineModeReplace:
+            return b;
+        case CombineModeIntersect:
+            return a && b;
+        case CombineModeUnion:
+            return a || b;
+        case CombineModeXor:
+            return a != b;
+        case CombineModeExclude:
+            return a && !b;
+        default:
+            return b && !a;
+    }
+}
+
+// Row y of a side, widened to the destination's stride: the mask row itself when it has the
+// destination's width, else a copy in scratch whose padding and rest hold what lies beyond.
+const uint8_t* SideRow(const Side& side, int32_t y, int32_t width, int32_t stride,
+                       const uint8_t* zeros, const uint8_t* ones, uint8_t* scratch) {
+    const Bitmap* m = side.mask;
+    if (!m || y >= m->height) return side.ones ? ones : zeros;
+    if (m->width == width) return m->Row(y);
+    const int32_t bytes = (m->width + 7) >> 3;
+    const uint8_t beyond = side.ones ? 0xFF : 0;
+    memcpy(scratch, m->Row(y), size_t(bytes));
+    if (m->width & 7) {
+        const uint8_t keep = uint8_t(0xFF00 >> (m->width & 7));
+        scratch[bytes - 1] = uint8_t((scratch[bytes - 1] & keep) | (beyond & ~keep));
+    }
+    memset(scratch + bytes, beyond, size_t(stride - bytes));
+    return scratch;
+}
+
+template <class Op>
+void CombineRows(Bitmap* out, const Side& a, const Side& b, uint8_t* buffers, Op op) {
+    const int32_t stride = out->stride;
+    uint8_t* zeros = buffers;
+    uint8_t* ones = buffers + stride;
+    uint8_t* scratchA = buffers + 2 * stride;
+    uint8_t* scratchB = buffers + 3 * stride;
+    const int32_t full = out->width >> 3, bytes = (out->width + 7) >> 3;
+    for (int32_t y = 0; y < out->height; ++y) {
+        const uint8_t* ra = SideRow(a, y, out->width, stride, zeros, ones, scratchA);
+        const uint8_t* rb = SideRow(b, y, out->width, stride, zeros, ones, scratchB);
+        uint8_t* d = out->Row(y);
+        int32_t i = 0;
+        for (; i + 8 <= stride; i += 8) {
+            uint64_t va, vb;
+            memcpy(&va, ra + i, 8);
+            memcpy(&vb, rb + i, 8);
+            const uint64_t v = op(va, vb);
+            memcpy(d + i, &v, 8);
+        }
+        for (; i < stride; ++i) d[i] = uint8_t(op(ra[i], rb[i]));
+        if (out->width & 7) d[full] &= uint8_t(0xFF00 >> (out->width & 7));
+        if (bytes < stride) memset(d + bytes, 0, size_t(stride - bytes));
+    }
+}
+
+}  // namespace
+
+Region::~Region() { Delete(mask); }
+
+GpStatus Region::FromRect(const FixedRect& rect, Region** out) {
+    *out = nullptr;
+    Path path(FillModeAlternate);
+    if (!path.IsValid()) return OutOfMemory;
+    // A rectangle without area adds nothing: a region of no pixels.
+    if (rect.width > 0 && rect.height > 0) {
+        const GpStatus status = path.AddRectangle(rect.x, rect.y, rect.width, rect.height);
+        if (status != Ok) return status;
+    }
+    return FromPath(path, out);
+}
+
+GpStatus Region::FromIntRect(const IntRect& rect, Region** out) {
+    return FromRect(ToFixed(rect), out);
+}
+
+GpStatus Region::FromPath(const Path& path, Region** out) {
+    *out = nullptr;
+    Region* region = New<Region>();
+    if (!region) return OutOfMemory;
+    region->outside = region->infinite = region->empty = false;
+    const GpStatus status = region->PaintMask(path);
+    if (status != Ok) {
+        Delete(region);
+        return status;
+    }
+    *out = region;
+    return Ok;
+}
+
+// The path filled in white into a black mask reaching from the origin to the far corner of
+// its bounds, through a temporary context.
+GpStatus Region::PaintMask(const Path& path) {
+    const int64_t w = int64_t(path.bounds.x) + path.bounds.width;
+    const int64_t h = int64_t(path.bounds.y) + path.bounds.height;
+    if (w > kMaxMaskSide || h > kMaxMaskSide) return OutOfMemory;
+    if (w < 1 || h < 1) {
+        // No pixel of the plane's positive quarter: a mask of 0 x 0, kept as none.
+        bounds = FixedRect{0, 0, 0, 0};
+        return Ok;
+    }
+    Bitmap* painted = NewMask(w, h, true);
+    if (!painted) return OutOfMemory;
+    Graphics* g = nullptr;
+    Graphics::CreateOnBitmap(painted, &g);
+    if (!g) {
+        Delete(painted);
+        return OutOfMemory;
+    }
+    // Before the library is started there is no default brush: a white one of our own.
+    SolidBrush ownWhite(0xFFFFFFFF);
+    SolidBrush* white = DefaultWhiteBrush() ? DefaultWhiteBrush() : &ownWhite;
+    const GpStatus status = FillPathOnGraphics(g, white, &path);
+    Delete(g);
+    if (status != Ok) {
+        Delete(painted);
+        return status;
+    }
+    Delete(mask);
+    mask = painted;
+    IntRect box;
+    if (MaskSetBox(*mask, &box)) {
+        bounds = ToFixed(box);
+    } else {
+        bounds = ToFixed(IntRect{mask->width, mask->height, -mask->width, -mask->height});
+    }
+    return Ok;
+}
+
+GpStatus Region::Clone(Region** out) const {
+    *out = nullptr;
+    Region* copy = New<Region>();
+    if (!copy) return OutOfMemory;
+    copy->outside = outside;
+    copy->infinite = infinite;
+    copy->empty = empty;
+    copy->bounds = bounds;
+    if (mask) {
+        Bitmap* bits = New<Bitmap>(*mask);
+        if (!bits || bits->lastStatus != Ok || !bits->bits) {
+            Delete(bits);
+            Delete(copy);
+            return OutOfMemory;
+        }
+        copy->Normalise(bits);
+    }
+    *out = copy;
+    return Ok;
+}
+
+void Region::SetInfinite() {
+    Delete(mask);
+    mask = nullptr;
+    infinite = true;
+    empty = false;
+    bounds = kInfiniteBounds;
+}
+
+void Region::SetEmpty() {
+    Delete(mask);
+    mask = nullptr;
+    infinite = false;
+    empty = true;
+    bounds = FixedRect{0, 0, 0, 0};
+}
+
+int32_t Region::MaskWidth() const { return mask ? mask->width : 0; }
+int32_t Region::MaskHeight() const { return mask ? mask->height : 0; }
+
+void Region::Normalise(Bitmap* newMask) {
+    Delete(mask);
+    mask = nullptr;
+    if (outside && (!newMask || MaskAllSet(*newMask))) {
+        Delete(newMask);
+        infinite = true;
+        empty = false;
+        bounds = kInfiniteBounds;
+        return;
+    }
+    IntRect box;
+    if (!newMask || !MaskSetBox(*newMask, &box)) {
+        Delete(newMask);
+        infinite = false;
+        empty = true;
+        bounds = FixedRect{0, 0, 0, 0};
+        return;
+    }
+    infinite = empty = false;
+    mask = newMask;
+    bounds = ToFixed(box);
+}
+
+bool Region::Contains(int32_t x, int32_t y) const {
+    if (empty) return false;
+    if (infinite) return true;
+    if (x >= 0 && x < MaskWidth() && y >= 0 && y < MaskHeight()) return MaskBit(mask, x, y);
+    return outside;
+}
+
+bool Region::ContainsRect(Fixed x, Fixed y, Fixed width, Fixed height) const {
+    const Fixed right = x + width, bottom = y + height;
+    return Contains(FixedFloor(x), FixedFloor(y)) && Contains(FixedFloor(right), FixedFloor(y)) &&
+           Contains(FixedFloor(x), FixedFloor(bottom)) &&
+           Contains(FixedFloor(right), FixedFloor(bottom));
+}
+
+bool Region::Equals(const Region& other) const {
+    if (infinite) return other.infinite;
+    if (empty) return other.empty;
+    if (!other.IsMasked() || memcmp(&bounds, &other.bounds, sizeof bounds) != 0) return false;
+    // The pixels of the bounds box, a byte at a time; beyond both masks every pixel reads 0.
+    int32_t x0 = FixedFloor(bounds.x), x1 = FixedFloor(bounds.x + bounds.width);
+    int32_t y0 = FixedFloor(bounds.y), y1 = FixedFloor(bounds.y + bounds.height);
+    const int32_t w = MaskWidth() > other.MaskWidth() ? MaskWidth() : other.MaskWidth();
+    const int32_t h = MaskHeight() > other.MaskHeight() ? MaskHeight() : other.MaskHeight();
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x1 > w) x1 = w;
+    if (y1 > h) y1 = h;
+    if (x0 >= x1 || y0 >= y1) return true;
+    const int32_t first = x0 >> 3, last = (x1 - 1) >> 3;
+    const uint8_t head = uint8_t(0xFF >> (x0 & 7));
+    const uint8_t tail = uint8_t(0xFF00 >> (((x1 - 1) & 7) + 1));
+    for (int32_t y = y0; y < y1; ++y) {
+        for (int32_t i = first; i <= last; ++i) {
+            uint8_t differ = MaskByte(mask, y, i) ^ MaskByte(other.mask, y, i);
+            if (i == first) differ &= head;
+            if (i == last) differ &= tail;
+            if (differ) return false;
+        }
+    }
+    return true;
+}
+
+GpStatus Region::Combine(const Region& other, CombineMode mode) {
+    if (mode < CombineModeReplace || mode > CombineModeComplement) return InvalidParameter;
+    if (!IsMasked() && !other.IsMasked()) {
+        // Whole planes and nothing: the mode on one bit; flags only, bounds unchanged.
+        infinite = ApplyBit(mode, infinite, other.infinite);
+        empty = !infinite;
+        return Ok;
+    }
+    // Beyond both masks the result is the mode on what the sides hold there. A masked side
+    // holds its outside flag there (and in the part of the new mask beyond its own), so the
+    // result is the set operation on the members whatever the flags.
+    const Side a = SideOf(*this), b = SideOf(other);
+    const bool newOutside = ApplyBit(mode, a.ones, b.ones);
+    const int32_t w = a.mask && b.mask ? (a.mask->width > b.mask->width ? a.mask->width
+                                                                          : b.mask->width)
+                      : a.mask         ? a.mask->width
+                      : b.mask         ? b.mask->width
+                                       : 0;
+    const int32_t h = a.mask && b.mask ? (a.mask->height > b.mask->height ? a.mask->height
+                                                                            : b.mask->height)
+                      : a.mask         ? a.mask->height
+                      : b.mask         ? b.mask->height
+                                       : 0;
+    Bitmap* result = nullptr;
+    if (w > 0 && h > 0) {
+        result = NewMask(w, h, false);
+        uint8_t* buffers = result ? AllocateArray<uint8_t>(size_t(result->stride) * 4) : nullptr;
+        if (!buffers) {
+            Delete(result);
+            return OutOfMemory;
+        }
+        memset(buffers, 0, size_t(result->stride));
+        memset(buffers + result->stride, 0xFF, size_t(result->stride));
+        switch (mode) {
+            case CombineModeReplace:
+                CombineRows(result, a, b, buffers, Replace());
+                break;
+            case CombineModeIntersect:
+                CombineRows(result, a, b, buffers, Intersect());
+                break;
+            case CombineModeUnion:
+                CombineRows(result, a, b, buffers, Union());
+                break;
+            case CombineModeXor:
+                CombineRows(result, a, b, buffers, Xor());
+                break;
+            case CombineModeExclude:
+                CombineRows(result, a, b, buffers, Exclude());
+                break;
+            default:
+                CombineRows(result, a, b, buffers, Complement());
+                break;
+        }
+        Free(buffers);
+    }
+    outside = newOutside;
+    Normalise(result);
+    return Ok;
+}
+
+GpStatus Region::Transform(const Matrix& matrix) {
+    if (matrix.IsIdentity() || !IsMasked()) return Ok;
+    Matrix inverse = matrix;
+    if (inverse.Invert() != Ok) {
+        SetEmpty();
+        return Ok;
+    }
+    const Fixed right = bounds.x + bounds.width, bottom = bounds.y + bounds.height;
+    FixedPoint corners[4] = {
+        {bounds.x, bounds.y}, {bounds.x, bottom}, {right, bounds.y}, {right, bottom}};
+    matrix.TransformPoints(corners, 4);
+    int32_t w = FixedFloor(corners[0].x), h = FixedFloor(corners[0].y);
+    for (const FixedPoint& p : corners) {
+        if (FixedFloor(p.x) > w) w = FixedFloor(p.x);
+        if (FixedFloor(p.y) > h) h = FixedFloor(p.y);
+    }
+    if (w > kMaxMaskSide || h > kMaxMaskSide) return OutOfMemory;
+    Bitmap* result = nullptr;
+    if (w > 0 && h > 0) {
+        result = NewMask(w, h, true);
+        if (!result) return OutOfMemory;
+        const int32_t sourceW = FixedFloor(right), sourceH = FixedFloor(bottom);
+        // The inverse image of (x, y) is linear in x: stepping by the image of (1, 0) gives
+        // the same bits as transforming each point.
+        const Fixed stepX = FixedMul(kFixedOne, inverse.m11);
+        const Fixed stepY = FixedMul(kFixedOne, inverse.m12);
+        for (int32_t y = 0; y < h; ++y) {
+            FixedPoint p{0, FixedFromInt(y)};
+            inverse.TransformPoints(&p, 1);
+            for (int32_t x = 0; x < w; ++x, p.x += stepX, p.y += stepY) {
+                const int32_t sx = FixedFloor(p.x), sy = FixedFloor(p.y);
+                if (sx >= 0 && sx < sourceW && sy >= 0 && sy < sourceH && MaskBit(mask, sx, sy)) {
+                    SetMaskBit(result, x, y);
+                }
+            }
+        }
+    }
+    Normalise(result);
+    return Ok;
+}
+
+GpStatus Region::Translate(Fixed dx, Fixed dy) {
+    Matrix m;
+    m.SetTranslation(dx, dy);
+    return Transform(m);
+}
+
+}  // namespace kx5

@@ -1,0 +1,69 @@
+// Region: an area of the device plane, held as a 1-bit mask from the device origin plus three
+// flags. A region is in exactly one state: infinite (the whole plane), empty, or masked, where
+// pixel (x, y) belongs to it when the mask pixel is set, or, beyond the mask's area, when the
+// outside flag is set.
+//
+// Operations that need a new mask report OutOfMemory when it cannot be had (or would be larger
+// than kMaxMaskSide on a side) and leave the region as it was.
+#pragma once
+
+#include "foundation/Fixed.h"
+
+namespace kx5 {
+
+class Bitmap;
+class Matrix;
+class Path;
+
+class Region {
+public:
+    Region() = default;  // infinite, outside flag 1, no mask
+    ~Region();
+    Region(const Region&) = delete;
+    Region& operator=(const Region&) = delete;
+
+    // Masked regions of a shape's pixels, as the fill pipeline paints them; a shape without
+    // pixels stays masked, with the bounds (mask width, mask height, -width, -height). Each
+    // writes null to *out on failure.
+    static GpStatus FromRect(const FixedRect& rect, Region** out);
+    static GpStatus FromIntRect(const IntRect& rect, Region** out);
+    static GpStatus FromPath(const Path& path, Region** out);
+    // A copy; a copied mask is normalised into it.
+    GpStatus Clone(Region** out) const;
+
+    bool IsMasked() const { return !infinite && !empty; }
+    void SetInfinite();
+    void SetEmpty();
+
+    bool Contains(int32_t x, int32_t y) const;
+    // Whether the four corners, tested in the order (x, y), (x + w, y), (x, y + h),
+    // (x + w, y + h), all belong to the region.
+    bool ContainsRect(Fixed x, Fixed y, Fixed width, Fixed height) const;
+    bool Equals(const Region& other) const;
+
+    // This region combined with other by the mode (0 Replace, 1 Intersect, 2 Union, 3 Xor,
+    // 4 Exclude: this minus other, 5 Complement: other minus this); other may be this region.
+    // InvalidParameter, nothing changed, for any other mode.
+    GpStatus Combine(const Region& other, CombineMode mode);
+    // Every pixel of a new mask mapped back through the inverse; a matrix without inverse
+    // leaves an empty region.
+    GpStatus Transform(const Matrix& matrix);
+    GpStatus Translate(Fixed dx, Fixed dy);
+
+    int32_t MaskWidth() const;
+    int32_t MaskHeight() const;
+
+    bool outside = true;
+    bool infinite = true;
+    bool empty = false;
+    FixedRect bounds{-kFixedOne, -kFixedOne, -kFixedOne, -kFixedOne};
+    Bitmap* mask = nullptr;
+
+private:
+    GpStatus PaintMask(const Path& path);
+    // Takes a new mask (null for 0 x 0): infinite when all of it is set and the outside flag
+    // is, empty when none of it is set, masked with the box of its set pixels otherwise.
+    void Normalise(Bitmap* newMask);
+};
+
+}  // namespace kx5
