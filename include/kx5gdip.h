@@ -388,6 +388,52 @@ KX5_API GpStatus KXGdipIsClipEmpty(GpGraphics* graphics, BOOL* result);
  * area reaches a device context with the next call that copies it there. */
 KX5_API GpStatus KXGdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region);
 
+/* ---- Draws (strokes with a pen; pens narrower than 2 draw one-pixel lines) ------------ */
+
+KX5_API GpStatus KXGdipDrawLine(GpGraphics* graphics, GpPen* pen, Fixed x1, Fixed y1, Fixed x2,
+                                Fixed y2);
+KX5_API GpStatus KXGdipDrawLines(GpGraphics* graphics, GpPen* pen, const FixedPoint* points,
+                                 INT count);
+KX5_API GpStatus KXGdipDrawArc(GpGraphics* graphics, GpPen* pen, Fixed x, Fixed y, Fixed width,
+                               Fixed height, Fixed startAngle, Fixed sweepAngle);
+KX5_API GpStatus KXGdipDrawBezier(GpGraphics* graphics, GpPen* pen, Fixed x1, Fixed y1, Fixed x2,
+                                  Fixed y2, Fixed x3, Fixed y3, Fixed x4, Fixed y4);
+KX5_API GpStatus KXGdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const FixedPoint* points,
+                                   INT count);
+KX5_API GpStatus KXGdipDrawRectangle(GpGraphics* graphics, GpPen* pen, Fixed x, Fixed y,
+                                     Fixed width, Fixed height);
+KX5_API GpStatus KXGdipDrawRectangles(GpGraphics* graphics, GpPen* pen, const FixedRect* rects,
+                                      INT count);
+KX5_API GpStatus KXGdipDrawEllipse(GpGraphics* graphics, GpPen* pen, Fixed x, Fixed y,
+                                   Fixed width, Fixed height);
+KX5_API GpStatus KXGdipDrawPie(GpGraphics* graphics, GpPen* pen, Fixed x, Fixed y, Fixed width,
+                               Fixed height, Fixed startAngle, Fixed sweepAngle);
+KX5_API GpStatus KXGdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const FixedPoint* points,
+                                   INT count);
+KX5_API GpStatus KXGdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path);
+
+/* ---- Pens (widths in device pixels; the unit is accepted and ignored) ----------------- */
+
+KX5_API GpStatus KXGdipCreatePen1(ARGB color, Fixed width, GpUnit unit, GpPen** pen);
+KX5_API GpStatus KXGdipCreatePen2(GpBrush* brush, Fixed width, GpUnit unit, GpPen** pen);
+KX5_API GpStatus KXGdipClonePen(GpPen* pen, GpPen** clonepen);
+KX5_API GpStatus KXGdipDeletePen(GpPen* pen);
+KX5_API GpStatus KXGdipSetPenWidth(GpPen* pen, Fixed width);
+KX5_API GpStatus KXGdipSetPenLineCap197819(GpPen* pen, GpLineCap startCap, GpLineCap endCap,
+                                           GpDashCap dashCap);
+KX5_API GpStatus KXGdipSetPenStartCap(GpPen* pen, GpLineCap startCap);
+KX5_API GpStatus KXGdipSetPenEndCap(GpPen* pen, GpLineCap endCap);
+KX5_API GpStatus KXGdipSetPenDashCap197819(GpPen* pen, GpDashCap dashCap);
+KX5_API GpStatus KXGdipSetPenLineJoin(GpPen* pen, GpLineJoin lineJoin);
+KX5_API GpStatus KXGdipSetPenMiterLimit(GpPen* pen, Fixed miterLimit);
+KX5_API GpStatus KXGdipSetPenMode(GpPen* pen, GpPenAlignment penMode);
+KX5_API GpStatus KXGdipSetPenColor(GpPen* pen, ARGB argb);
+KX5_API GpStatus KXGdipSetPenBrushFill(GpPen* pen, GpBrush* brush);
+KX5_API GpStatus KXGdipSetPenDashStyle(GpPen* pen, GpDashStyle dashstyle);
+KX5_API GpStatus KXGdipSetPenDashOffset(GpPen* pen, Fixed offset);
+KX5_API GpStatus KXGdipSetPenDashArray(GpPen* pen, const Fixed* dash, INT count);
+KX5_API GpStatus KXGdipSetPenCompoundArray(GpPen* pen, const Fixed* dash, INT count);
+
 /* ---- Brushes -------------------------------------------------------------------------- */
 
 KX5_API GpStatus KXGdipCreateSolidFill(ARGB color, GpSolidFill** brush);

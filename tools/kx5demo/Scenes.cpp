@@ -10,6 +10,8 @@ GpStatus DrawFills(GpGraphics* graphics);
 extern const std::vector<Probe> kFillsProbes;
 GpStatus DrawClipping(GpGraphics* graphics);
 extern const std::vector<Probe> kClippingProbes;
+GpStatus DrawStrokes(GpGraphics* graphics);
+extern const std::vector<Probe> kStrokesProbes;
 
 const std::vector<Scene>& AllScenes() {
     static const std::vector<Scene> scenes = {
@@ -19,6 +21,9 @@ const std::vector<Scene>& AllScenes() {
         {"clipping", "an ellipse clipped to a rectangle, stripes to an ellipse path, a union and "
                      "an xor of regions, a moved clip, a region with a hole filled",
          DrawClipping, kClippingProbes},
+        {"strokes", "one-pixel lines at many angles, every join and cap, the dash styles, dash "
+                    "caps, compound pens, strokes under a rotation",
+         DrawStrokes, kStrokesProbes},
     };
     return scenes;
 }

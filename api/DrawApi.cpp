@@ -1,0 +1,118 @@
+// Draw exports: each builds a temporary path in world coordinates and strokes it.
+#include "api/ArrayCopy.h"
+#include "api/Handles.h"
+#include "foundation/Memory.h"
+#include "geometry/Curves.h"
+#include "geometry/Path.h"
+#include "raster/Stroker.h"
+
+using kx5::Path;
+
+namespace {
+
+// A heap path for the duration of one draw call.
+class TempPath {
+  public:
+    TempPath() : path_(Path::Create(FillModeAlternate)) {}
+    ~TempPath() { kx5::Delete(path_); }
+    TempPath(const TempPath&) = delete;
+    TempPath& operator=(const TempPath&) = delete;
+
+    Path* get() const { return path_; }
+
+  private:
+    Path* path_;
+};
+
+// Strokes what build added to a fresh path, unless creating or building it failed.
+template <class Build>
+GpStatus DrawBuilt(GpGraphics* graphics, GpPen* pen, Build build) {
+    const TempPath path;
+    if (!path.get()) return OutOfMemory;
+    const GpStatus status = build(*path.get());
+    if (status != Ok) return status;
+    return kx5::StrokePath(ToObject(graphics), ToObject(pen), path.get());
+}
+
+// Strokes a path built from a copy of the caller's array.
+template <class T, class Build>
+GpStatus DrawArray(GpGraphics* graphics, GpPen* pen, const T* items, INT count, Build build) {
+    if (!graphics || !pen || !items) return InvalidParameter;
+    const kx5::ArrayCopy<T> copy(items, count);
+    if (copy.Status() != Ok) return copy.Status();
+    return DrawBuilt(graphics, pen, [&](Path& p) { return build(p, copy.Data()); });
+}
+
+}  // namespace
+
+extern "C" {
+
+GpStatus KXGdipDrawLine(GpGraphics* graphics, GpPen* pen, Fixed x1, Fixed y1, Fixed x2, Fixed y2) {
+    if (!graphics || !pen) return InvalidParameter;
+    return DrawBuilt(graphics, pen, [&](Path& p) { return p.AddLine({x1, y1}, {x2, y2}); });
+}
+
+GpStatus KXGdipDrawLines(GpGraphics* graphics, GpPen* pen, const FixedPoint* points, INT count) {
+    return DrawArray(graphics, pen, points, count,
+                     [&](Path& p, const FixedPoint* pts) { return p.AddLines(pts, count); });
+}
+
+GpStatus KXGdipDrawArc(GpGraphics* graphics, GpPen* pen, Fixed x, Fixed y, Fixed width,
+                       Fixed height, Fixed startAngle, Fixed sweepAngle) {
+    if (!graphics || !pen) return InvalidParameter;
+    return DrawBuilt(graphics, pen, [&](Path& p) {
+        return kx5::AddArc(p, x, y, width, height, startAngle, sweepAngle);
+    });
+}
+
+GpStatus KXGdipDrawBezier(GpGraphics* graphics, GpPen* pen, Fixed x1, Fixed y1, Fixed x2, Fixed y2,
+                          Fixed x3, Fixed y3, Fixed x4, Fixed y4) {
+    if (!graphics || !pen) return InvalidParameter;
+    return DrawBuilt(graphics, pen, [&](Path& p) {
+        return kx5::AddBezier(p, {x1, y1}, {x2, y2}, {x3, y3}, {x4, y4});
+    });
+}
+
+GpStatus KXGdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const FixedPoint* points, INT count) {
+    return DrawArray(graphics, pen, points, count, [&](Path& p, const FixedPoint* pts) {
+        return kx5::AddBeziers(p, pts, count);
+    });
+}
+
+GpStatus KXGdipDrawRectangle(GpGraphics* graphics, GpPen* pen, Fixed x, Fixed y, Fixed width,
+                             Fixed height) {
+    if (!graphics || !pen) return InvalidParameter;
+    return DrawBuilt(graphics, pen, [&](Path& p) { return p.AddRectangle(x, y, width, height); });
+}
+
+GpStatus KXGdipDrawRectangles(GpGraphics* graphics, GpPen* pen, const FixedRect* rects, INT count) {
+    return DrawArray(graphics, pen, rects, count,
+                     [&](Path& p, const FixedRect* r) { return p.AddRectangles(r, count); });
+}
+
+GpStatus KXGdipDrawEllipse(GpGraphics* graphics, GpPen* pen, Fixed x, Fixed y, Fixed width,
+                           Fixed height) {
+    if (!graphics || !pen) return InvalidParameter;
+    return DrawBuilt(graphics, pen,
+                     [&](Path& p) { return kx5::AddEllipse(p, x, y, width, height); });
+}
+
+GpStatus KXGdipDrawPie(GpGraphics* graphics, GpPen* pen, Fixed x, Fixed y, Fixed width,
+                       Fixed height, Fixed startAngle, Fixed sweepAngle) {
+    if (!graphics || !pen) return InvalidParameter;
+    return DrawBuilt(graphics, pen, [&](Path& p) {
+        return kx5::AddPie(p, x, y, width, height, startAngle, sweepAngle);
+    });
+}
+
+GpStatus KXGdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const FixedPoint* points, INT count) {
+    return DrawArray(graphics, pen, points, count,
+                     [&](Path& p, const FixedPoint* pts) { return p.AddPolygon(pts, count); });
+}
+
+GpStatus KXGdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
+    if (!graphics || !pen || !path) return InvalidParameter;
+    return kx5::StrokePath(ToObject(graphics), ToObject(pen), ToObject(path));
+}
+
+}  // extern "C"
