@@ -1,6 +1,7 @@
 // Draw exports: each builds a temporary path in world coordinates and strokes it.
 #include "api/ArrayCopy.h"
 #include "api/Handles.h"
+#include "api/TempPath.h"
 #include "foundation/Memory.h"
 #include "geometry/Curves.h"
 #include "geometry/Path.h"
@@ -9,20 +10,6 @@
 using kx5::Path;
 
 namespace {
-
-// A heap path for the duration of one draw call.
-class TempPath {
-  public:
-    TempPath() : path_(Path::Create(FillModeAlternate)) {}
-    ~TempPath() { kx5::Delete(path_); }
-    TempPath(const TempPath&) = delete;
-    TempPath& operator=(const TempPath&) = delete;
-
-    Path* get() const { return path_; }
-
-  private:
-    Path* path_;
-};
 
 // Strokes what build added to a fresh path, unless creating or building it failed.
 template <class Build>

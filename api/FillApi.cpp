@@ -1,6 +1,7 @@
 // Fill exports: each builds a temporary path in world coordinates and fills it.
 #include "api/ArrayCopy.h"
 #include "api/Handles.h"
+#include "api/TempPath.h"
 #include "foundation/Memory.h"
 #include "geometry/Curves.h"
 #include "geometry/Path.h"
@@ -9,20 +10,6 @@
 using kx5::Path;
 
 namespace {
-
-// A heap path for the duration of one fill call.
-class TempPath {
-public:
-    explicit TempPath(GpFillMode mode) : path_(Path::Create(mode)) {}
-    ~TempPath() { kx5::Delete(path_); }
-    TempPath(const TempPath&) = delete;
-    TempPath& operator=(const TempPath&) = delete;
-
-    Path* get() const { return path_; }
-
-private:
-    Path* path_;
-};
 
 // Fills what build added to a fresh path, unless creating or building it failed.
 template <class Build>

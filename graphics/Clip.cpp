@@ -25,6 +25,22 @@ GpStatus CombineClip(Graphics* graphics, const Region& region, CombineMode mode)
 
 bool ClipIsEmpty(const Graphics& graphics) { return graphics.clip && graphics.clip->empty; }
 
+GpStatus BeginClipCopy(Graphics* graphics, bool* madeCopy) {
+    *madeCopy = false;
+    if (graphics->targetIsCopy) return Ok;
+    graphics->target = graphics->surface;
+    if (!graphics->clip) return Ok;
+    Bitmap* copy = New<Bitmap>(*graphics->surface);
+    if (!copy || copy->lastStatus != Ok) {
+        Delete(copy);
+        return OutOfMemory;
+    }
+    graphics->target = copy;
+    graphics->targetIsCopy = true;
+    *madeCopy = true;
+    return Ok;
+}
+
 void MergeCopyThroughClip(Graphics* graphics) {
     const Region* clip = graphics->clip;
     if (clip && clip->mask) {

@@ -22,6 +22,12 @@ GpStatus CombineClip(Graphics* graphics, const Region& region, CombineMode mode)
 // Whether a clip is set and it is empty.
 bool ClipIsEmpty(const Graphics& graphics);
 
+// Chooses the target of a drawing call: a copy already in progress (a stroke's pieces), a new
+// copy of the surface while a clip is set (then *madeCopy is true and the call ends with
+// MergeCopyThroughClip), or the surface. OutOfMemory, with the surface as target, when the
+// copy cannot be made.
+GpStatus BeginClipCopy(Graphics* graphics, bool* madeCopy);
+
 // Copies graphics->target into graphics->surface where the clip allows (the clip mask's set
 // pixels, and beyond the mask's area everything when its outside flag is set), destroys the
 // copy and makes the surface the target again, targetIsCopy false. Only for a copy made while

@@ -30,20 +30,9 @@ GpStatus FillPathOnGraphics(Graphics* graphics, Brush* brush, const Path* path) 
     // A stroke in progress has made the copy it draws its pieces into; otherwise a clip region
     // needs a copy of the surface to merge back through its mask.
     bool madeCopy = false;
-    if (!graphics->targetIsCopy) {
-        if (graphics->clip) {
-            graphics->target = New<Bitmap>(*graphics->surface);
-            if (!graphics->target || graphics->target->lastStatus != Ok) {
-                Delete(graphics->target);
-                graphics->target = graphics->surface;
-                Delete(copy);
-                return OutOfMemory;
-            }
-            graphics->targetIsCopy = true;
-            madeCopy = true;
-        } else {
-            graphics->target = graphics->surface;
-        }
+    if (BeginClipCopy(graphics, &madeCopy) != Ok) {
+        Delete(copy);
+        return OutOfMemory;
     }
 
     const IntRect bounds = copy->bounds;

@@ -93,20 +93,9 @@ GpStatus StrokePath(Graphics* graphics, const Pen* pen, const Path* path) {
     // The pieces draw into one target: while a clip region is set, a copy of the surface that
     // they find marked and draw into without copies of their own.
     bool madeCopy = false;
-    if (!graphics->targetIsCopy) {
-        if (graphics->clip) {
-            graphics->target = New<Bitmap>(*graphics->surface);
-            if (!graphics->target || graphics->target->lastStatus != Ok) {
-                Delete(graphics->target);
-                graphics->target = graphics->surface;
-                Delete(copy);
-                return OutOfMemory;
-            }
-            graphics->targetIsCopy = true;
-            madeCopy = true;
-        } else {
-            graphics->target = graphics->surface;
-        }
+    if (BeginClipCopy(graphics, &madeCopy) != Ok) {
+        Delete(copy);
+        return OutOfMemory;
     }
 
     status = pen->dashCount != 0 ? WalkDashes(graphics, *pen, *copy)
