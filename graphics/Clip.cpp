@@ -86,7 +86,16 @@ GpStatus FillRegion(Graphics* graphics, Brush* brush, const Region& region) {
         if (region.infinite) {
             int32_t sx = 0, sy = y - oy;
             brush->MapToCache(&sx, &sy);
-            target->CopySpan(0, y, sx, sy, area.width, cache);
+            // The row goes in pieces that never run past the cache: a cache narrower than the
+            // surface (a gradient's period, a hatch band) goes on from its first column.
+            for (int32_t x = 0; x < area.width && cache->width > 0;) {
+                if (sx < 0 || sx >= cache->width) sx = 0;
+                const int32_t room = cache->width - sx;
+                const int32_t piece = area.width - x < room ? area.width - x : room;
+                target->CopySpan(x, y, sx, sy, piece, cache);
+                x += piece;
+                sx = 0;
+            }
             continue;
         }
         // Set pixels only, found a byte at a time.

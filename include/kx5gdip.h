@@ -440,6 +440,33 @@ KX5_API GpStatus KXGdipCreateSolidFill(ARGB color, GpSolidFill** brush);
 KX5_API GpStatus KXGdipSetSolidFillColor(GpSolidFill* brush, ARGB color);
 KX5_API GpStatus KXGdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush);
 KX5_API GpStatus KXGdipDeleteBrush(GpBrush* brush);
+/* Styles outside 1 ... 52 paint HatchStyleHorizontal. The pattern is fixed to the rendering
+ * origin. */
+KX5_API GpStatus KXGdipCreateHatchBrush(GpHatchStyle hatchstyle, ARGB forecol, ARGB backcol,
+                                        GpHatch** brush);
+/* The wrap-mode argument of the four creators is not used: brushes start with WrapModeTile.
+ * End points closer than about one pixel (no period) paint the first stop's colour. */
+KX5_API GpStatus KXGdipCreateLineBrush(const FixedPoint* point1, const FixedPoint* point2,
+                                       ARGB color1, ARGB color2, GpWrapMode wrapMode,
+                                       GpLineGradient** lineGradient);
+KX5_API GpStatus KXGdipCreateLineBrushI(const GpPoint* point1, const GpPoint* point2,
+                                        ARGB color1, ARGB color2, GpWrapMode wrapMode,
+                                        GpLineGradient** lineGradient);
+KX5_API GpStatus KXGdipCreateLineBrushFromRect(const FixedRect* rect, ARGB color1, ARGB color2,
+                                               LinearGradientMode mode, GpWrapMode wrapMode,
+                                               GpLineGradient** lineGradient);
+KX5_API GpStatus KXGdipCreateLineBrushFromRectI(const GpRect* rect, ARGB color1, ARGB color2,
+                                                LinearGradientMode mode, GpWrapMode wrapMode,
+                                                GpLineGradient** lineGradient);
+KX5_API GpStatus KXGdipSetLineColors(GpLineGradient* brush, ARGB color1, ARGB color2);
+/* OutOfMemory for a negative count; InvalidParameter unless the positions rise (never fall)
+ * from 0 to exactly 1.0 over at least two stops. */
+KX5_API GpStatus KXGdipSetLinePresetBlend(GpLineGradient* brush, const ARGB* blend,
+                                          const Fixed* positions, INT count);
+KX5_API GpStatus KXGdipSetLineGammaCorrection(GpLineGradient* brush, BOOL useGammaCorrection);
+/* Stored unchecked; TileFlipX and TileFlipXY mirror brushes made from a rectangle, every other
+ * value tiles. */
+KX5_API GpStatus KXGdipSetLineWrapMode(GpLineGradient* brush, GpWrapMode wrapmode);
 
 /* ---- Glyph outlines ------------------------------------------------------------------- */
 

@@ -25,21 +25,46 @@ struct SpanPainter {
             PaintSolid(xs, y, xe);
             return;
         }
-        const int32_t length = xe - xs;
+        // Only the part on the target is copied, cut in 64 bits (xe - xs need not fit in 32):
+        // the pixels of the whole span's copy, without reading past the cache.
+        if (y < 0 || y >= target->height || cache->width < 1) return;
+        const int64_t from = xs > 0 ? xs : 0, to = xe < target->width ? xe : target->width;
+        if (from >= to) return;
         if (brush->type == BrushTypeHatchFill) {
-            int32_t sx = xs - originX, sy = y - originY;
-            brush->MapToCache(&sx, &sy);
-            target->CopySpan(xs, y, sx, sy, length, cache);
-            return;
+            PaintHatch(int32_t(from), y, int32_t(to));
+        } else {
+            PaintTiled(int32_t(from), y, int32_t(to));
         }
-        // Other caches hold one period across cacheRect's width: the first piece runs to the
-        // end of the cache row, the rest is copied from its start. A mapped column at or past
-        // the end gives an empty first piece, and an empty cache stops the span.
-        int32_t sx = xs, sy = y;
+    }
+
+    // A hatch cache is read at the pixel's offset from the rendering origin. The offset is
+    // taken in 64 bits and brought into one period of cacheRect first, so an origin far from
+    // the surface neither overflows nor changes the phase; a span runs on in the cache row,
+    // and is cut where the row ends (a cache narrower than the span) to go on from the
+    // mapped position of its next pixel.
+    void PaintHatch(int32_t from, int32_t y, int32_t to) const {
+        for (int32_t x = from; x < to;) {
+            int32_t sx = Reduce(int64_t(x) - originX, cacheRect.width);
+            int32_t sy = Reduce(int64_t(y) - originY, cacheRect.height);
+            brush->MapToCache(&sx, &sy);
+            const int32_t room = sx >= 0 && sx < cache->width ? cache->width - sx : 0;
+            if (room == 0) return;
+            const int32_t piece = to - x < room ? to - x : room;
+            target->CopySpan(x, y, sx, sy, piece, cache);
+            x += piece;
+        }
+    }
+
+    // Other caches hold one period across cacheRect's width: the first piece runs to the end
+    // of the cache row, the rest is copied from its start. A mapped column at or past the end
+    // gives an empty first piece, and an empty cache stops the span.
+    void PaintTiled(int32_t from, int32_t y, int32_t to) const {
+        int32_t sx = from, sy = y;
         brush->MapToCache(&sx, &sy);
-        const int32_t period = cacheRect.width;
-        int32_t piece = period - sx < length ? period - sx : length;
-        int32_t x = xs, remaining = length;
+        const int32_t period = cacheRect.width < cache->width ? cacheRect.width : cache->width;
+        const int32_t length = to - from;
+        int32_t piece = sx < 0 ? 0 : period - sx < length ? period - sx : length;
+        int32_t x = from, remaining = length;
         if (piece > 0) {
             target->CopySpan(x, y, sx, sy, piece, cache);
             x += piece;
@@ -51,6 +76,14 @@ struct SpanPainter {
             x += piece;
             remaining -= piece;
         }
+    }
+
+    // v brought into 0 ... period - 1 by a floored modulo; v itself (as 32 bits) without a
+    // period.
+    static int32_t Reduce(int64_t v, int32_t period) {
+        if (period < 1) return int32_t(v);
+        const int64_t r = v % period;
+        return int32_t(r < 0 ? r + period : r);
     }
 
     // Every pixel of a solid cache row has the brush's colour, so the span is cut to the
@@ -159,13 +192,14 @@ GpStatus Bitmap::FillPolygons(Brush* brush, const FixedPoint* points, const int3
     GpStatus status = Graphics::CreateOnBitmap(this, &graphics);
     if (status != Ok) return status;
     if (!graphics) return OutOfMemory;
-    // A solid cache is one row of one colour that spans copy from in pieces (PaintSolid), so
-    // any width paints the same pixels: it is made for the part of the area on the surface,
-    // never wider than the surface however large the shape. The edges are taken in 64 bits,
-    // since the bounds of a shape wider than 2^31 pixels have wrapped. An area wholly off the
-    // surface gets a one-pixel cache.
+    // A solid cache is one row of one colour that spans copy from in pieces (PaintSolid), and
+    // a hatch cache repeats its period across its width (PaintHatch), so any width paints the
+    // same pixels: both are made for the part of the area on the surface, never wider than the
+    // surface however large the shape. The edges are taken in 64 bits, since the bounds of a
+    // shape wider than 2^31 pixels have wrapped. An area wholly off the surface gets a
+    // one-pixel cache.
     IntRect prepared = *area;
-    if (brush->type == BrushTypeSolidColor) {
+    if (brush->type == BrushTypeSolidColor || brush->type == BrushTypeHatchFill) {
         const int64_t left = area->x > 0 ? area->x : 0, top = area->y > 0 ? area->y : 0;
         const int64_t right = int64_t(area->x) + area->width;
         const int64_t bottom = int64_t(area->y) + area->height;

@@ -261,6 +261,29 @@ TEST(FillPolygons, OtherBrushSpansAreCopiedInCacheWidthPieces) {
     EXPECT_EQ(s.at(20, 1), kWhite);
 }
 
+TEST(FillPolygons, HatchAndOtherSpansAreCutToTheSurfaceAndNeverReadPastTheCache) {
+    // A span of some 4.2e9 pixels over a 30-pixel surface, from caches one period wide, with
+    // a rendering origin near -2^31: the surface part is painted in pieces, each from the
+    // mapped position of its first pixel.
+    const double far = 2100000000.0;
+    const PolygonSet huge = PolygonSet().Rect(-far, 1, far, 3);
+    const int32_t origin[2] = {INT32_MIN + 5, -3};
+    Surface hatchSurface(30, 4), otherSurface(30, 4);
+    TestBrush hatch(BrushTypeHatchFill, 8, 4, 0);
+    TestBrush gradient(BrushTypeLinearGradient, 7, 1, 0);
+    ASSERT_EQ(Fill(hatchSurface, hatch, huge, origin), Ok);
+    ASSERT_EQ(Fill(otherSurface, gradient, huge, origin), Ok);
+    for (int y = 1; y < 3; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            // x - (INT32_MIN + 5) is x + 3 modulo 8.
+            EXPECT_EQ(hatchSurface.at(x, y), test::TileColour((x + 3) % 8, (y + 3) % 4)) << x;
+            EXPECT_EQ(otherSurface.at(x, y), test::TileColour(x % 7, 0)) << x;
+        }
+    }
+    EXPECT_EQ(hatchSurface.at(0, 0), kWhite);
+    EXPECT_EQ(otherSurface.at(29, 3), kWhite);
+}
+
 TEST(FillPolygons, BigRandomPolygonSetMatchesTheReference) {
     std::mt19937 rng(424242);
     for (int trial = 0; trial < 12; ++trial) {

@@ -12,6 +12,8 @@ GpStatus DrawClipping(GpGraphics* graphics);
 extern const std::vector<Probe> kClippingProbes;
 GpStatus DrawStrokes(GpGraphics* graphics);
 extern const std::vector<Probe> kStrokesProbes;
+GpStatus DrawBrushes(GpGraphics* graphics);
+extern const std::vector<Probe> kBrushesProbes;
 
 const std::vector<Scene>& AllScenes() {
     static const std::vector<Scene> scenes = {
@@ -24,6 +26,9 @@ const std::vector<Scene>& AllScenes() {
         {"strokes", "one-pixel lines at many angles, every join and cap, the dash styles, dash "
                     "caps, compound pens, strokes under a rotation",
          DrawStrokes, kStrokesProbes},
+        {"brushes", "the 53 hatch styles, linear gradients horizontal, vertical, diagonal and "
+                    "reversed, preset blends, gamma off and on, TileFlipX, hatch and gradient pens",
+         DrawBrushes, kBrushesProbes},
     };
     return scenes;
 }
