@@ -5,6 +5,7 @@
 
 #include "foundation/Memory.h"
 #include "fonts/ByteReader.h"
+#include "fonts/PostScriptFont.h"
 #include "fonts/TrueTypeFont.h"
 #include "kx5platform.h"
 
@@ -26,6 +27,18 @@ Kind Recognise(const uint8_t* data, size_t size) {
     }
     if (size >= 2 && data[0] == '%' && data[1] == '!') return Kind::Type1;
     return Kind::None;
+}
+
+// The start of the "CFF " table of an OpenType file, or null when its offset lies outside.
+const uint8_t* CffTable(const uint8_t* data, size_t size) {
+    ByteReader bytes(data, size);
+    const uint16_t count = bytes.U16(4);
+    for (uint32_t i = 0; i < count && bytes.Has(12 + 16 * i, 16); ++i) {
+        if (bytes.U32(12 + 16 * i) != SfntTag('C', 'F', 'F', ' ')) continue;
+        const uint32_t offset = bytes.U32(12 + 16 * i + 8);
+        return offset < size ? data + offset : nullptr;
+    }
+    return nullptr;
 }
 
 // A read-only view of a device file, released on destruction.
@@ -68,12 +81,25 @@ private:
 Font* CreateFontFromData(const char16_t* path, const uint8_t* data, size_t size) {
     if (!data) return nullptr;
     Font* font = nullptr;
+    const uint8_t* start = data;
     switch (Recognise(data, size)) {
     case Kind::TrueType: font = New<TrueTypeFont>(); break;
-    default: return nullptr;  // CFF and Type 1 fonts are not read yet
+    case Kind::BareCff:
+    case Kind::Type1: font = New<PostScriptFont>(); break;
+    case Kind::OpenTypeCff:
+        font = New<PostScriptFont>();
+        start = CffTable(data, size);
+        if (!start) {
+            Delete(font);
+            return nullptr;
+        }
+        break;
+    default: return nullptr;
     }
     if (!font) return nullptr;
-    if ((path && !font->SetFilePath(path)) || !font->Load(data, size)) {
+    // The CFF table of an OpenType file is read through the rest of the data.
+    const size_t length = size - size_t(start - data);
+    if ((path && !font->SetFilePath(path)) || !font->Load(start, length)) {
         Delete(font);
         return nullptr;
     }

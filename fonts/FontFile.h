@@ -10,10 +10,9 @@ class Font;
 
 // Recognises the data and loads a font of the matching kind, or null. The tests, in order:
 // bare CFF (size >= 5, bytes 0 and 2 are 1 and 4), TrueType (size >= 13, version 0x00010000),
-// OpenType with CFF outlines ("OTTO" and a "CFF " table), Type 1 ("%!"). Only TrueType data
-// make a font for now; the PostScript kinds, once recognised, give null. With a path the font
-// keeps a copy of it, and a TrueType font then leaves cmap, loca and glyf for
-// CompleteDeferredLoad.
+// OpenType with CFF outlines ("OTTO" and a "CFF " table, loaded from that table's start on,
+// nothing else of the file read), Type 1 ("%!"). With a path the font keeps a copy of it,
+// and a TrueType font then leaves cmap, loca and glyf for CompleteDeferredLoad.
 Font* CreateFontFromData(const char16_t* path, const uint8_t* data, size_t size);
 
 // Maps the device file and makes its font; null when the file cannot be mapped or holds no
