@@ -29,6 +29,17 @@ Fixed* CopyEntries(const Fixed* entries, int32_t count, GpStatus* status) {
     return copy;
 }
 
+// Replaces *array (count entries) with a copy of entries; unchanged on failure.
+GpStatus ReplaceEntries(Fixed** array, int32_t* arrayCount, const Fixed* entries, int32_t count) {
+    GpStatus status = Ok;
+    Fixed* copy = CopyEntries(entries, count, &status);
+    if (status != Ok) return status;
+    Free(*array);
+    *array = copy;
+    *arrayCount = count;
+    return Ok;
+}
+
 }  // namespace
 
 Brush* BrushForColour(ARGB colour) {
@@ -123,35 +134,19 @@ GpStatus Pen::SetDashStyle(int32_t style) {
         default:
             return Ok;
     }
-    GpStatus status = Ok;
-    Fixed* copy = CopyEntries(entries, count, &status);
-    if (status != Ok) return status;
-    Free(dashArray);
-    dashArray = copy;
-    dashCount = count;
-    dashStyle = style;
-    return Ok;
+    const GpStatus status = ReplaceEntries(&dashArray, &dashCount, entries, count);
+    if (status == Ok) dashStyle = style;
+    return status;
 }
 
 GpStatus Pen::SetDashArray(const Fixed* entries, int32_t count) {
-    GpStatus status = Ok;
-    Fixed* copy = CopyEntries(entries, count, &status);
-    if (status != Ok) return status;
-    Free(dashArray);
-    dashArray = copy;
-    dashCount = count;
-    dashStyle = DashStyleCustom;
-    return Ok;
+    const GpStatus status = ReplaceEntries(&dashArray, &dashCount, entries, count);
+    if (status == Ok) dashStyle = DashStyleCustom;
+    return status;
 }
 
 GpStatus Pen::SetCompoundArray(const Fixed* entries, int32_t count) {
-    GpStatus status = Ok;
-    Fixed* copy = CopyEntries(entries, count, &status);
-    if (status != Ok) return status;
-    Free(compoundArray);
-    compoundArray = copy;
-    compoundCount = count;
-    return Ok;
+    return ReplaceEntries(&compoundArray, &compoundCount, entries, count);
 }
 
 }  // namespace kx5

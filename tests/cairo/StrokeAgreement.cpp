@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "cairo/CairoSupport.h"
 #include "foundation/platform/PlatformTestSupport.h"
 #include "kx5gdip.h"
 
@@ -86,29 +87,10 @@ std::vector<uint8_t> Cairos(const std::vector<FixedPoint>& points, bool closed, 
     for (const FixedPoint& p : points) cairo_line_to(cr, D(p.x), D(p.y));
     if (closed) cairo_close_path(cr);
     cairo_stroke(cr);
-    cairo_surface_flush(surface);
-    std::vector<uint8_t> map(kSize * kSize);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < kSize; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < kSize; ++x) map[y * kSize + x] = (row[x] & 0xFFFFFF) != 0xFFFFFF;
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return map;
+    return kx5::test::PaintedPixels(cr, surface, kSize);
 }
 
-struct Tally {
-    long differing = 0, either = 0;
-    void Add(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-        for (size_t i = 0; i < a.size(); ++i) {
-            differing += a[i] != b[i];
-            either += a[i] || b[i];
-        }
-    }
-    double Agreement() const { return either ? 1.0 - double(differing) / double(either) : 1.0; }
-};
+using kx5::test::Tally;
 
 // Points with 16 fraction bits inside the surface, at least 12 pixels apart in turn, turning
 // by no more than 150 degrees (sharper turns are where miter limits and the pieces' overlaps
