@@ -356,6 +356,43 @@ KX5_API GpStatus KXGdipBeginContainerI(GpGraphics* graphics, const GpRect* dstre
                                        GraphicsContainer* state);
 KX5_API GpStatus KXGdipGraphicsClear(GpGraphics* graphics, ARGB color);
 
+/* ---- Bitmaps and images --------------------------------------------------------------- */
+
+/* BMP files (a name whose last '.' is followed by "bmp") of 1, 4, 8, 16, 24 and 32 bits, BI_RGB
+ * or BI_BITFIELDS, headers of 40 to 124 bytes, at most 128 MiB of pixels; a refused or short
+ * file gives Win32Error and an image without pixels, which the caller disposes. Colour tables
+ * and 32-bit pixels whose reserved bytes are all 0 are opaque. Other names give Ok and a 0 x 0
+ * image. */
+KX5_API GpStatus KXGdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitmap);
+KX5_API GpStatus KXGdipLoadImageFromFile(const WCHAR* filename, GpImage** image);
+KX5_API GpStatus KXGdipCreateBitmapFromGdiDib(const BITMAPINFO* gdiBitmapInfo,
+                                              void* gdiBitmapData, GpBitmap** bitmap);
+KX5_API GpStatus KXGdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* target,
+                                                GpBitmap** bitmap);
+KX5_API GpStatus KXGdipDisposeImage(GpImage* image);
+/* Draws blend by alpha and leave the device copy to the caller, except
+ * KXGdipDrawImagePointRectI, which copies raw pixels and then its rectangle to the device.
+ * Points arrays hold three points: the destinations of the source's top-left, top-right and
+ * bottom-left pixels; count is not read. */
+KX5_API GpStatus KXGdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y);
+KX5_API GpStatus KXGdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y,
+                                      INT width, INT height);
+KX5_API GpStatus KXGdipDrawImagePointsI(GpGraphics* graphics, GpImage* image,
+                                        const GpPoint* dstpoints, INT count);
+KX5_API GpStatus KXGdipDrawImagePointsRectI(GpGraphics* graphics, GpImage* image,
+                                            const GpPoint* points, INT count, INT srcx, INT srcy,
+                                            INT srcwidth, INT srcheight, GpUnit srcUnit,
+                                            const GpImageAttributes* imageAttributes,
+                                            DrawImageAbort callback, void* callbackData);
+KX5_API GpStatus KXGdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx,
+                                          INT dsty, INT dstwidth, INT dstheight, INT srcx,
+                                          INT srcy, INT srcwidth, INT srcheight, GpUnit srcUnit,
+                                          const GpImageAttributes* imageAttributes,
+                                          DrawImageAbort callback, void* callbackData);
+KX5_API GpStatus KXGdipDrawImagePointRectI(GpGraphics* graphics, GpImage* image, INT x, INT y,
+                                           INT srcx, INT srcy, INT srcwidth, INT srcheight,
+                                           GpUnit srcUnit);
+
 /* ---- Fills (the inside by the even-odd rule, whatever the fill mode) ------------------ */
 
 KX5_API GpStatus KXGdipFillRectangle(GpGraphics* graphics, GpBrush* brush, Fixed x, Fixed y,

@@ -1,0 +1,305 @@
+// ImageDrawing: pixel copy, the direct route and the mapped route.
+#include "surfaces/ImageDrawing.h"
+
+#include <algorithm>
+
+#include "foundation/Memory.h"
+#include "geometry/Matrix.h"
+#include "geometry/Path.h"
+#include "graphics/Clip.h"
+#include "graphics/Graphics.h"
+#include "region/MaskBits.h"
+#include "region/Region.h"
+#include "surfaces/Bitmap.h"
+#include "surfaces/FilterWeights.h"
+#include "surfaces/ImageSampling.h"
+
+namespace kx5 {
+
+namespace {
+
+// The half-open range [lo, hi) of i in [0, n) with 0 <= origin + i < limit.
+void InsideRange(int64_t origin, int64_t n, int64_t limit, int64_t* lo, int64_t* hi) {
+    *lo = std::max<int64_t>(0, -origin);
+    *hi = std::min<int64_t>(n, limit - origin);
+    if (*hi < *lo) *hi = *lo;
+}
+
+}  // namespace
+
+GpStatus CopyImageRect(Graphics* graphics, Bitmap* image, int32_t x, int32_t y, int32_t srcX,
+                       int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
+    Bitmap* surface = graphics->surface;
+    const int64_t rows = int64_t(y) + srcHeight < surface->height ? srcHeight
+                                                                  : int64_t(surface->height) - y;
+    const int64_t cols = int64_t(x) + srcWidth < surface->width ? srcWidth
+                                                                : int64_t(surface->width) - x;
+    // The rows and columns whose destination is on the surface and whose source is in the
+    // image; nothing else would write a pixel or may be read.
+    int64_t r0, r1, s0, s1, c0, c1, t0, t1;
+    InsideRange(y, rows, surface->height, &r0, &r1);
+    InsideRange(srcY, rows, image->height, &s0, &s1);
+    InsideRange(x, cols, surface->width, &c0, &c1);
+    InsideRange(srcX, cols, image->width, &t0, &t1);
+    r0 = std::max(r0, s0), r1 = std::min(r1, s1);
+    c0 = std::max(c0, t0), c1 = std::min(c1, t1);
+    if (image->bits && c0 < c1) {
+        for (int64_t r = r0; r < r1; ++r) {
+            surface->CopySpan(int32_t(x + c0), int32_t(y + r), int32_t(srcX + c0),
+                              int32_t(srcY + r), int32_t(c1 - c0), image);
+        }
+    }
+    if (graphics->hdc) graphics->FlushRect(x, y, srcWidth, srcHeight);
+    return Ok;
+}
+
+void DrawImageDirect(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX,
+                     int32_t srcY, int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0 || !surface->bits) return;
+    const bool readable = Drawable(*image);
+    // Columns i in [ia, ib) and rows j in [ja, jb) read the image; visible ones reach the
+    // surface. Only visible pixels are visited; the sample carried into each visible run is
+    // the last one read before it in row order.
+    int64_t ia, ib, ja, jb, va, vb, ua, ub;
+    InsideRange(srcX, w, readable ? image->width : 0, &ia, &ib);
+    InsideRange(srcY, h, readable ? image->height : 0, &ja, &jb);
+    InsideRange(x, w, surface->width, &va, &vb);
+    InsideRange(y, h, surface->height, &ua, &ub);
+    const bool any = ia < ib && ja < jb;
+    for (int64_t j = ua; j < ub; ++j) {
+        ARGB c = 0;
+        if (any) {
+            int64_t lastRow = -1, lastCol = ib - 1;
+            if (j >= ja && j < jb && va > ia) {
+                lastRow = j, lastCol = std::min(va - 1, ib - 1);
+            } else if (std::min(j - 1, jb - 1) >= ja) {
+                lastRow = std::min(j - 1, jb - 1);
+            }
+            if (lastRow >= 0) {
+                c = ReadPixel(*image, image->Row(int32_t(srcY + lastRow)),
+                              int32_t(srcX + lastCol));
+            }
+        }
+        const bool rowInside = any && j >= ja && j < jb;
+        const uint8_t* source = rowInside ? image->Row(int32_t(srcY + j)) : nullptr;
+        for (int64_t i = va; i < vb; ++i) {
+            if (rowInside && i >= ia && i < ib) c = ReadPixel(*image, source, int32_t(srcX + i));
+            CompositePixel(surface, int32_t(x + i), int32_t(y + j), c);
+        }
+    }
+}
+
+namespace {
+
+// Calls visit(x0, x1) for each run of region members of row y within [from, to).
+template <class Visit>
+void MemberRuns(const Region& region, int32_t y, int32_t from, int32_t to, Visit visit) {
+    const Bitmap* mask = region.mask;
+    const int32_t maskWidth = mask && y >= 0 && y < mask->height ? mask->width : 0;
+    int32_t x = std::max(from, 0);
+    if (from < 0 && region.outside) visit(from, std::min(0, to));
+    const int32_t end = std::min(to, maskWidth);
+    while (x < end) {
+        const uint8_t byte = MaskByte(mask, y, x >> 3);
+        if (byte == 0 || byte == 0xFF) {
+            const int32_t next = std::min(end, (x | 7) + 1);
+            if (byte) visit(x, next);
+            x = next;
+            continue;
+        }
+        if (!((byte >> (7 - (x & 7))) & 1)) {
+            ++x;
+            continue;
+        }
+        int32_t run = x + 1;
+        while (run < end && MaskBit(mask, run, y)) ++run;
+        visit(x, run);
+        x = run;
+    }
+    if (region.outside && to > std::max(from, maskWidth)) visit(std::max(from, maskWidth), to);
+}
+
+// The destination area: the surface, the parallelogram and the clip.
+GpStatus DestinationArea(Graphics* graphics, const GpPoint& p0, const GpPoint& p1,
+                         const GpPoint& p2, Region** out) {
+    *out = nullptr;
+    Path path(FillModeAlternate);
+    if (!path.IsValid()) return OutOfMemory;
+    const FixedPoint corners[4] = {
+        {FixedFromInt(p0.x), FixedFromInt(p0.y)},
+        {FixedFromInt(p1.x), FixedFromInt(p1.y)},
+        {FixedFromInt(p1.x + p2.x - p0.x), FixedFromInt(p1.y + p2.y - p0.y)},
+        {FixedFromInt(p2.x), FixedFromInt(p2.y)},
+    };
+    GpStatus status = path.AddPolygon(corners, 4);
+    if (status != Ok) return status;
+    IntRect bounds;
+    graphics->GetSurfaceBounds(&bounds);
+    Region* area = nullptr;
+    Region* shape = nullptr;
+    status = Region::FromIntRect(bounds, &area);
+    if (status == Ok) status = Region::FromPath(path, &shape);
+    if (status == Ok) status = area->Combine(*shape, CombineModeIntersect);
+    if (status == Ok && graphics->clip) status = area->Combine(*graphics->clip, CombineModeIntersect);
+    Delete(shape);
+    if (status != Ok) {
+        Delete(area);
+        return status;
+    }
+    *out = area;
+    return Ok;
+}
+
+Fixed EdgeStep(int32_t dx, int32_t dy, int32_t sourcePixels) {
+    const Fixed x = FixedFromInt(dx), y = FixedFromInt(dy);
+    const Fixed length = FixedSqrt(FixedMul(x, x) + FixedMul(y, y));
+    if (sourcePixels == 1) return kFixedOne;
+    const Fixed step = FixedDiv(length, FixedFromInt(sourcePixels - 1));
+    return step > kFixedOne ? kFixedOne : step;
+}
+
+// Walks the area's members row by row, sampling and compositing each.
+class MappedWalk {
+public:
+    MappedWalk(Graphics* g, Bitmap* img, const Matrix& w) : graphics(g), image(img), map(w) {}
+    ~MappedWalk() {
+        Free(rows);
+        Free(columnWeights);
+        Free(columnBase);
+    }
+
+    GpStatus Run(const Region& area, int32_t radius, Fixed stepX, Fixed stepY);
+
+private:
+    GpStatus Row(const Region& area, int32_t y, int32_t x0, int32_t x1);
+
+    Graphics* graphics;
+    Bitmap* image;
+    Matrix map;
+    int32_t k = 0;
+    Fixed fx = 0, fy = 0;
+    Fixed incX = 0, incY = 0;  // source step per surface column
+    bool columnsFixed = false;  // sx does not depend on the row
+    ARGB sample = 0;
+    const uint8_t** rows = nullptr;
+    int32_t rowCapacity = 0;
+    const FilterWeights** columnWeights = nullptr;
+    int64_t* columnBase = nullptr;
+    int32_t firstColumn = 0;
+};
+
+GpStatus MappedWalk::Run(const Region& area, int32_t radius, Fixed stepX, Fixed stepY) {
+    k = radius, fx = stepX, fy = stepY;
+    incX = FixedMul(kFixedOne, map.m11);
+    incY = FixedMul(kFixedOne, map.m12);
+    const FixedRect& b = area.bounds;
+    const int32_t x0 = FixedFloor(b.x), x1 = FixedCeil(b.x + b.width);
+    const int32_t y0 = FixedFloor(b.y), y1 = FixedCeil(b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return Ok;
+    if (k) {
+        rowCapacity = FixedCeil(FixedDiv(FixedFromInt(2 * k), fy)) + 1;
+        rows = AllocateArray<const uint8_t*>(size_t(rowCapacity));
+        if (!rows) return OutOfMemory;
+        // Without a shear term each column keeps its horizontal taps on every row.
+        columnsFixed = FixedMul(kFixedOne, map.m21) == 0;
+        if (columnsFixed) {
+            const size_t n = size_t(int64_t(x1) - x0);
+            columnWeights = AllocateArray<const FilterWeights*>(n);
+            columnBase = AllocateArray<int64_t>(n);
+            if (!columnWeights || !columnBase) return OutOfMemory;
+            firstColumn = x0;
+            const Fixed sx0 = map.dx + FixedMul(FixedFromInt(x0), map.m11);
+            for (size_t i = 0; i < n; ++i) {
+                const Fixed sx = Fixed(uint64_t(sx0) + uint64_t(i) * uint64_t(incX));
+                columnWeights[i] = GetFilterWeights(&gHorizontalWeights, uint32_t(sx), k, fx);
+                if (!columnWeights[i]) return OutOfMemory;
+                columnBase[i] = int64_t(FixedFloor(sx)) + columnWeights[i]->start;
+            }
+        }
+    }
+    for (int32_t y = y0; y < y1; ++y) {
+        const GpStatus status = Row(area, y, x0, x1);
+        if (status != Ok) return status;
+    }
+    return Ok;
+}
+
+GpStatus MappedWalk::Row(const Region& area, int32_t y, int32_t x0, int32_t x1) {
+    const Fixed fyRow = FixedFromInt(y);
+    const Fixed sxRow = map.dx + FixedMul(fyRow, map.m21);
+    const Fixed syRow = map.dy + FixedMul(fyRow, map.m22);
+    Bitmap* surface = graphics->surface;
+    const int32_t width = image->width, height = image->height;
+    // With the same source row along the surface row, the vertical taps are looked up once.
+    const FilterWeights* rowWeights = nullptr;
+    if (k && incY == 0) {
+        rowWeights = GetFilterWeights(&gVerticalWeights, uint32_t(syRow), k, fy);
+        if (!rowWeights) return OutOfMemory;
+        const int64_t base = int64_t(FixedFloor(syRow)) + rowWeights->start;
+        for (int32_t j = 0; j < rowWeights->count && j < rowCapacity; ++j) {
+            rows[j] = image->Row(Reflect(base + j, height));
+        }
+    }
+    GpStatus status = Ok;
+    MemberRuns(area, y, x0, x1, [&](int32_t from, int32_t to) {
+        if (status != Ok) return;
+        for (int32_t x = from; x < to; ++x) {
+            const Fixed sx = Fixed(uint64_t(sxRow) + uint64_t(int64_t(x)) * uint64_t(incX));
+            const Fixed sy = Fixed(uint64_t(syRow) + uint64_t(int64_t(x)) * uint64_t(incY));
+            if (!k) {
+                const int32_t px = FixedRound(sx), py = FixedRound(sy);
+                if (px >= 0 && px < width && py >= 0 && py < height) {
+                    sample = ReadPixel(*image, image->Row(py), px);
+                }
+            } else if (rowWeights && columnsFixed) {
+                const int32_t i = x - firstColumn;
+                int64_t total[4] = {0, 0, 0, 0};
+                AccumulateTaps(*image, *columnWeights[i], columnBase[i], rowWeights->weights,
+                               std::min(rowWeights->count, rowCapacity), rows, total);
+                sample = PackTotals(total);
+            } else {
+                status = FilteredSample(image, sx, sy, k, fx, fy, &sample);
+                if (status != Ok) return;
+            }
+            CompositePixel(surface, x, y, sample);
+        }
+    });
+    return status;
+}
+
+}  // namespace
+
+GpStatus DrawImageMapped(Graphics* graphics, Bitmap* image, const GpPoint& p0, const GpPoint& p1,
+                         const GpPoint& p2, int32_t srcX, int32_t srcY, int32_t srcWidth,
+                         int32_t srcHeight) {
+    if (ClipIsEmpty(*graphics)) return Ok;
+    // W: surface pixel -> source position; p0, p1, p2 go to the source's corner pixels.
+    Matrix m(FixedFromInt(srcWidth - 1), 0, 0, FixedFromInt(srcHeight - 1), 0, 0);
+    Matrix d(FixedFromInt(p1.x - p0.x), FixedFromInt(p1.y - p0.y), FixedFromInt(p2.x - p0.x),
+             FixedFromInt(p2.y - p0.y), 0, 0);
+    d.Invert();
+    m.Multiply(d, MatrixOrderPrepend);
+    m.Translate(FixedFromInt(-p0.x), FixedFromInt(-p0.y), MatrixOrderPrepend);
+    m.Translate(FixedFromInt(srcX), FixedFromInt(srcY), MatrixOrderAppend);
+    Matrix w = graphics->worldTransform;
+    w.Invert();
+    w.Multiply(m, MatrixOrderAppend);
+
+    Region* area = nullptr;
+    GpStatus status = DestinationArea(graphics, p0, p1, p2, &area);
+    if (status != Ok) return status;
+    if (area->IsMasked() && Drawable(*image)) {
+        int32_t radius;
+        Fixed fx, fy;
+        FilterForMode(graphics->interpolationMode, EdgeStep(p1.x - p0.x, p1.y - p0.y, srcWidth),
+                      EdgeStep(p2.x - p0.x, p2.y - p0.y, srcHeight), &radius, &fx, &fy);
+        // Steps too small for a weight table sample the nearest pixel.
+        if (!FilterStepUsable(radius, fx) || !FilterStepUsable(radius, fy)) radius = 0;
+        MappedWalk walk(graphics, image, w);
+        status = walk.Run(*area, radius, fx, fy);
+    }
+    Delete(area);
+    return status;
+}
+
+}  // namespace kx5

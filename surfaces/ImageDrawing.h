@@ -1,0 +1,32 @@
+// ImageDrawing: the three routes by which images reach a graphics context's surface.
+//
+//   - CopyImageRect: raw pixels, no transform, clip or alpha, then the rectangle to the device;
+//   - DrawImageDirect: unscaled, blended by alpha, when neither clip nor transform applies;
+//   - DrawImageMapped: every surface pixel of the destination parallelogram (and the clip)
+//     mapped back to the source and sampled by the interpolation mode.
+// Source rectangles come from callers and are not trusted: no route reads outside the
+// image's pixels. Neither blending route copies to the device context.
+#pragma once
+
+#include "foundation/Fixed.h"
+
+namespace kx5 {
+
+class Bitmap;
+class Graphics;
+
+GpStatus CopyImageRect(Graphics* graphics, Bitmap* image, int32_t x, int32_t y, int32_t srcX,
+                       int32_t srcY, int32_t srcWidth, int32_t srcHeight);
+
+// Source pixel (srcX + i, srcY + j) composited at (x + i, y + j); a source position outside
+// the image repeats the last sample read before it (transparent black before any).
+void DrawImageDirect(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX,
+                     int32_t srcY, int32_t w, int32_t h);
+
+// p0, p1, p2: where the source rectangle's top-left, top-right and bottom-left pixel centres
+// land. OutOfMemory when a temporary region, path or weight table cannot be made.
+GpStatus DrawImageMapped(Graphics* graphics, Bitmap* image, const GpPoint& p0, const GpPoint& p1,
+                         const GpPoint& p2, int32_t srcX, int32_t srcY, int32_t srcWidth,
+                         int32_t srcHeight);
+
+}  // namespace kx5
