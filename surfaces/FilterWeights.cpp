@@ -58,9 +58,12 @@ FilterWeights* BuildFilterWeights(Fixed f, int32_t k, Fixed s) {
 
 const FilterWeights* GetFilterWeights(FilterWeightCache* cache, uint32_t fraction, int32_t k,
                                       Fixed s) {
+    // Every position in a 1/128-pixel bucket shares its weights. They are built for the
+    // bucket's own fraction, not for the position that happened to fill it first, so a draw's
+    // pixels never depend on what was drawn before.
     FilterWeights*& entry = cache->entries[fraction >> 25];
     if (entry && entry->radius == k && entry->step == s) return entry;
-    FilterWeights* built = BuildFilterWeights(Fixed(fraction), k, s);
+    FilterWeights* built = BuildFilterWeights(Fixed(fraction & 0xFE000000u), k, s);
     if (!built) return nullptr;  // the old entry stays for later calls
     Free(entry);
     entry = built;

@@ -14,6 +14,8 @@ GpStatus DrawStrokes(GpGraphics* graphics);
 extern const std::vector<Probe> kStrokesProbes;
 GpStatus DrawBrushes(GpGraphics* graphics);
 extern const std::vector<Probe> kBrushesProbes;
+GpStatus DrawImages(GpGraphics* graphics);
+extern const std::vector<Probe> kImagesProbes;
 
 const std::vector<Scene>& AllScenes() {
     static const std::vector<Scene> scenes = {
@@ -29,6 +31,10 @@ const std::vector<Scene>& AllScenes() {
         {"brushes", "the 53 hatch styles, linear gradients horizontal, vertical, diagonal and "
                     "reversed, preset blends, gamma off and on, TileFlipX, hatch and gradient pens",
          DrawBrushes, kBrushesProbes},
+        {"images", "bitmaps at 1, 4, 8, 24 and 32 bits unscaled, enlarged twice by nearest and "
+                   "bilinear, reduced with HighQuality, onto a rotated parallelogram, alpha from "
+                   "a 32-bit image, clipped to an ellipse",
+         DrawImages, kImagesProbes},
     };
     return scenes;
 }
