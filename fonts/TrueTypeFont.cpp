@@ -11,6 +11,7 @@
 #include "fonts/OutlineBuilder.h"
 #include "fonts/PathOutline.h"
 #include "fonts/SfntTables.h"
+#include "fonts/TextRun.h"
 #include "geometry/Matrix.h"
 
 namespace kx5 {
@@ -216,6 +217,14 @@ uint32_t TrueTypeFont::GetGlyphOutline(uint32_t code, uint32_t format, GLYPHMETR
     metrics->gmCellIncY = 0;
     if (!fits || count > 0xFFFFFFFEu) return GDI_ERROR;
     return uint32_t(count);
+}
+
+int32_t TrueTypeFont::DrawGlyphs(const char16_t* string, int32_t length, const FixedRect* box,
+                                 const int32_t* advances, Brush* brush, Graphics* graphics,
+                                 const Matrix* matrix) {
+    if (box && matrix)
+        DrawGlyphRun(*this, string, length, *box, advances, brush, graphics, *matrix);
+    return 1;
 }
 
 }  // namespace kx5

@@ -43,6 +43,10 @@ public:
                         Graphics* graphics) override;
     uint32_t GetGlyphOutline(uint32_t code, uint32_t format, GLYPHMETRICS* metrics,
                              uint32_t bufferSize, void* buffer) override;
+    // A text run (DrawGlyphRun); returns 1.
+    int32_t DrawGlyphs(const char16_t* string, int32_t length, const FixedRect* box,
+                       const int32_t* advances, Brush* brush, Graphics* graphics,
+                       const Matrix* matrix) override;
 
     // The tables a file font defers (cmap, loca, glyf), read from the whole font data; on
     // failure whatever they had read is dropped again.

@@ -1,9 +1,10 @@
-// Library lifecycle: the start count, the installed font collection and the two shared
-// default brushes.
+// Library lifecycle: the start count, the installed font collection, the glyph cache and the
+// two shared default brushes.
 #include "graphics/Lifecycle.h"
 
 #include "brushes/SolidBrush.h"
 #include "fonts/FontCollection.h"
+#include "fonts/GlyphCache.h"
 #include "foundation/Memory.h"
 
 namespace kx5 {
@@ -11,6 +12,7 @@ namespace kx5 {
 namespace {
 
 int32_t gStartCount = 0;
+GlyphCache* gGlyphCache = nullptr;
 SolidBrush* gDefaultWhite = nullptr;
 SolidBrush* gDefaultBlack = nullptr;
 
@@ -24,7 +26,12 @@ GpStatus Startup() {
     // The collection record is static: building it cannot fail, fonts it cannot read or
     // allocate are left out.
     BuildInstalledFontCollection();
-    // A default brush that cannot be allocated stays null; starting does not fail on it.
+    gGlyphCache = New<GlyphCache>(kGlyphCacheCapacity);
+    if (!gGlyphCache) {
+        // Nothing of a failed start outlives it: the next start begins from scratch.
+        DestroyInstalledFontCollection();
+        return OutOfMemory;
+    }
     gDefaultWhite = New<SolidBrush>(0xFFFFFFFF);
     gDefaultBlack = New<SolidBrush>(0xFF000000);
     gStartCount = 1;
@@ -35,13 +42,17 @@ void Shutdown() {
     if (gStartCount == 0) return;  // no outstanding start: ignored
     if (--gStartCount != 0) return;
     DestroyInstalledFontCollection();
+    if (gGlyphCache) gGlyphCache->Clear();
+    Delete(gGlyphCache);
     Delete(gDefaultWhite);
     Delete(gDefaultBlack);
+    gGlyphCache = nullptr;
     gDefaultWhite = gDefaultBlack = nullptr;
 }
 
 int32_t StartCount() { return gStartCount; }
 SolidBrush* DefaultWhiteBrush() { return gDefaultWhite; }
 SolidBrush* DefaultBlackBrush() { return gDefaultBlack; }
+GlyphCache* TheGlyphCache() { return gGlyphCache; }
 
 }  // namespace kx5

@@ -561,6 +561,35 @@ KX5_API GpStatus KXGdipRemoveFontResource(const WCHAR* name);
 /* Non-zero when a resource font of that name was selected. */
 KX5_API INT KXGdipSelectFont(const WCHAR* name);
 
+/* ---- Glyph placement and text --------------------------------------------------------- */
+
+/* One glyph of the selected resource font; the matrix maps the em square to device pixels,
+ * its translation the glyph origin. TrueType fonts: mode 0 takes code as a glyph index, mode 2
+ * as a character code, other modes draw nothing. PostScript fonts: mode 1 maps the code
+ * through the charset, mode 2 through the encoding. GenericError when no font is selected,
+ * InvalidParameter for a null graphics, matrix or brush, otherwise Ok, also when nothing was
+ * drawn (a glyph too large to rasterise draws nothing). */
+KX5_API GpStatus KXGdipPlaceGlyph(GpGraphics* graphics, UINT16 code, const GpMatrix* matrix,
+                                  GpBrush* brush, INT mode);
+/* The glyph of a PostScript glyph name; GenericError when no font is selected or it is a
+ * TrueType font. */
+KX5_API GpStatus KXGdipPlaceGlyphName(GpGraphics* graphics, const char* glyphName,
+                                      const GpMatrix* matrix, GpBrush* brush);
+/* Lines from the layout box's left edge, a line feed starting the next; no wrapping. A box
+ * with a width or a height clips the text to itself for the call, a 0 by 0 box leaves the
+ * clip. length -1 draws up to the NUL. The string format is not used. Only TrueType fonts
+ * draw. InvalidParameter for a null graphics, string, font, layout box or brush. */
+KX5_API GpStatus KXGdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length,
+                                  const GpFont* font, const FixedRect* layoutRect,
+                                  const GpStringFormat* stringFormat, const GpBrush* brush);
+/* As KXGdipDrawString in the box (x, y, rect[2], rect[3]); advances, when given, are the
+ * pixels from each glyph's origin to the next. Returns 1, also for a null font (nothing
+ * drawn); InvalidParameter (2) for a null graphics, rectangle, string or brush. The options
+ * are not used. */
+KX5_API INT KXGdipExtTextOut(GpGraphics* graphics, GpFont* font, INT x, INT y, UINT options,
+                             const INT* rect, const WCHAR* string, INT count,
+                             const INT* advances, GpBrush* brush);
+
 /* ---- Lifecycle (arguments accepted and not read; any may be NULL) --------------------- */
 
 KX5_API GpStatus KXGdiplusStartup(uintptr_t* token, const void* input, void* output);

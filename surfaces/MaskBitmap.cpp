@@ -6,6 +6,7 @@
 #include "brushes/Brush.h"
 #include "foundation/Memory.h"
 #include "graphics/Graphics.h"
+#include "region/Region.h"
 #include "surfaces/Bitmap.h"
 
 namespace kx5 {
@@ -128,7 +129,8 @@ struct SurfacePainter {
 };
 
 // Straight onto a device context without surface; partial pixels are drawn only above half
-// coverage.
+// coverage. With a clip, only the pixels it holds are drawn: blocks and runs are cut into the
+// stretches of a row that lie in it.
 struct DevicePainter {
     HDC hdc;
     Brush* brush;
@@ -136,8 +138,13 @@ struct DevicePainter {
     HBRUSH fill;      // solid brush only
     HDC memory;       // other brushes: holds the cache's DIB section
     COLORREF colour;  // solid brush only
+    const Region* clip;
 
     void Block(int32_t x, int32_t y, int32_t w, int32_t h) {
+        if (clip) {
+            for (int32_t r = y; r < y + h; ++r) Run(x, r, w);
+            return;
+        }
         if (fill) {
             const RECT rect{x, y, x + w, y + h};
             KXFillRect(hdc, &rect, fill);
@@ -146,6 +153,18 @@ struct DevicePainter {
         for (int32_t r = y; r < y + h; ++r) Copy(x, r, w);
     }
     void Run(int32_t x, int32_t y, int32_t n) {
+        if (!clip) {
+            Stretch(x, y, n);
+            return;
+        }
+        for (int32_t i = 0; i < n;) {
+            int32_t j = i;
+            while (j < n && clip->Contains(x + j, y)) ++j;
+            if (j > i) Stretch(x + i, y, j - i);
+            i = j + 1;
+        }
+    }
+    void Stretch(int32_t x, int32_t y, int32_t n) {
         if (fill) {
             const POINT line[2] = {{x, y}, {x + n, y}};
             KXPolyline(hdc, line, 2);
@@ -154,7 +173,7 @@ struct DevicePainter {
         Copy(x, y, n);
     }
     void Pixel(int32_t x, int32_t y, int32_t c) {
-        if (c <= 127) return;
+        if (c <= 127 || (clip && !clip->Contains(x, y))) return;
         if (fill) {
             KXSetPixel(hdc, x, y, colour);
             return;
@@ -173,8 +192,8 @@ struct DevicePainter {
 };
 
 GpStatus RenderToDevice(const uint16_t* words, int32_t count, int32_t originX, int32_t originY,
-                        HDC hdc, Brush* brush, Bitmap* cache) {
-    DevicePainter painter{hdc, brush, cache, nullptr, nullptr, 0};
+                        HDC hdc, Brush* brush, Bitmap* cache, const Region* clip) {
+    DevicePainter painter{hdc, brush, cache, nullptr, nullptr, 0, clip};
     if (brush->type == BrushTypeSolidColor) {
         ARGB k = 0;
         cache->GetPixel(0, 0, &k);
@@ -222,12 +241,15 @@ GpStatus MaskBitmap::RenderCoverage(int32_t originX, int32_t originY, Graphics* 
 
     const int32_t wordCount = buffer ? capacity / 2 : 0;
     if (graphics->dibBacked) {
-        SurfacePainter painter{graphics->surface, brush, cache, brush->type == BrushTypeSolidColor,
-                               0};
+        // Into the copy a clip has the coverage drawn into, else into the surface.
+        Bitmap* target = graphics->targetIsCopy && graphics->target ? graphics->target
+                                                                    : graphics->surface;
+        SurfacePainter painter{target, brush, cache, brush->type == BrushTypeSolidColor, 0};
         if (painter.solid) cache->GetPixel(0, 0, &painter.solidColour);
         ReadStream(buffer, wordCount, originX, originY, painter);
     } else {
-        status = RenderToDevice(buffer, wordCount, originX, originY, graphics->hdc, brush, cache);
+        status = RenderToDevice(buffer, wordCount, originX, originY, graphics->hdc, brush, cache,
+                                graphics->clip);
     }
     brush->Release(cache);
     return status;

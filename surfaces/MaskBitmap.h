@@ -27,7 +27,9 @@ public:
     virtual GpStatus BuildCoverage(const FixedPoint* points, const int32_t* counts,
                                    int32_t polygonCount, const IntRect* area,
                                    const int32_t* origin, int32_t roundingMode);
-    // Paints the stream with a brush, its (0, 0) at the origin.
+    // Paints the stream with a brush, its (0, 0) at the origin, into the copy of the surface
+    // while one is being drawn (targetIsCopy); without surface, on the device context, where
+    // pixels outside the clip are left alone.
     virtual GpStatus RenderCoverage(int32_t originX, int32_t originY, Graphics* graphics,
                                     Brush* brush);
     // Grows the buffer to at least bytes; *bufferInOut, when given, is set to the (possibly

@@ -144,8 +144,25 @@ TEST(Lifecycle, WithoutTheDefaultsOpaqueColoursGetPrivateBrushes) {
     ASSERT_NE(black, nullptr);
     EXPECT_EQ(Solid(black)->color, 0xFF000000u);
     EXPECT_EQ(KXGdipDeleteBrush(AsBrush(black)), Ok);
-    // A start whose brushes cannot be allocated still succeeds.
-    kx5::SetAllocationFailureCountdown(0);
+    // A start whose brushes cannot be allocated still succeeds. The glyph cache is the last
+    // allocation a start cannot do without, so the smallest allocation budget that starts the
+    // library leaves none for the brushes; a start is Ok exactly from that budget on.
+    long fails = 0, starts = 1L << 22;
+    while (starts - fails > 1) {
+        const long budget = fails + (starts - fails) / 2;
+        kx5::SetAllocationFailureCountdown(budget);
+        const GpStatus status = KXGdiplusStartup(nullptr, nullptr, nullptr);
+        kx5::SetAllocationFailureCountdown(-1);
+        if (status == Ok) {
+            KXGdiplusShutdown(0);
+            starts = budget;
+        } else {
+            EXPECT_EQ(status, OutOfMemory);
+            EXPECT_EQ(kx5::StartCount(), 0);
+            fails = budget;
+        }
+    }
+    kx5::SetAllocationFailureCountdown(starts);
     EXPECT_EQ(KXGdiplusStartup(nullptr, nullptr, nullptr), Ok);
     kx5::SetAllocationFailureCountdown(-1);
     EXPECT_EQ(kx5::StartCount(), 1);

@@ -14,6 +14,8 @@ GpStatus DrawStrokes(GpGraphics* graphics);
 extern const std::vector<Probe> kStrokesProbes;
 GpStatus DrawBrushes(GpGraphics* graphics);
 extern const std::vector<Probe> kBrushesProbes;
+GpStatus DrawText(GpGraphics* graphics);
+extern const std::vector<Probe> kTextProbes;
 GpStatus DrawImages(GpGraphics* graphics);
 extern const std::vector<Probe> kImagesProbes;
 
@@ -31,6 +33,9 @@ const std::vector<Scene>& AllScenes() {
         {"brushes", "the 53 hatch styles, linear gradients horizontal, vertical, diagonal and "
                     "reversed, preset blends, gamma off and on, TileFlipX, hatch and gradient pens",
          DrawBrushes, kBrushesProbes},
+        {"text", "the DejaVu families at several sizes and styles, kerned pairs, a paragraph cut "
+                 "by its layout box, rotated and stretched text, hatch and gradient text",
+         DrawText, kTextProbes},
         {"images", "bitmaps at 1, 4, 8, 24 and 32 bits unscaled, enlarged twice by nearest and "
                    "bilinear, reduced with HighQuality, onto a rotated parallelogram, alpha from "
                    "a 32-bit image, clipped to an ellipse",

@@ -1,0 +1,46 @@
+// GlyphMask: flattening a glyph outline into its mask's coordinates and scan-converting it.
+#include "fonts/GlyphMask.h"
+
+#include "foundation/Memory.h"
+#include "geometry/Flatten.h"
+#include "geometry/Matrix.h"
+#include "geometry/Path.h"
+#include "surfaces/MaskBitmap.h"
+
+namespace kx5 {
+
+bool GlyphBoxIsDrawable(const IntRect& box) {
+    const int64_t w = box.width, h = box.height;
+    return w >= 0 && h >= 0 && w <= kMaxGlyphMaskSide && h <= kMaxGlyphMaskSide &&
+           w * h <= kMaxGlyphMaskPixels;
+}
+
+MaskBitmap* BuildGlyphMask(Path& outline, Matrix& matrix, const IntRect& box) {
+    if (!GlyphBoxIsDrawable(box)) return nullptr;
+    const Fixed dx = matrix.dx, dy = matrix.dy;
+    matrix.SetTranslation(kGlyphNudge - FixedFromInt(box.x), -FixedFromInt(box.y));
+    const GpStatus flattened = FlattenPath(outline, &matrix, kGlyphTolerance);
+    matrix.SetTranslation(dx, dy);
+    // The mask reaches from (0, 0) to the far corner of what flattening produced.
+    const IntRect b = outline.bounds;
+    const IntRect bounds{0, 0, b.x + b.width, b.y + b.height};
+    if (flattened != Ok || !GlyphBoxIsDrawable(bounds)) return nullptr;
+    MaskBitmap* mask = New<MaskBitmap>(bounds.width, bounds.height);
+    if (!mask) return nullptr;
+    if (!mask->buffer) {
+        Delete(mask);
+        return nullptr;
+    }
+    const int32_t origin[2] = {0, 0};
+    const GpStatus built = mask->BuildCoverage(
+        outline.points.Data(), reinterpret_cast<const int32_t*>(outline.figures.Data()),
+        int32_t(outline.figures.Count()), &bounds, origin, 0);
+    // A glyph without edges (a space) keeps the end record only and draws nothing.
+    if (built == OutOfMemory) {
+        Delete(mask);
+        return nullptr;
+    }
+    return mask;
+}
+
+}  // namespace kx5

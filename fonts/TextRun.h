@@ -1,0 +1,37 @@
+// Text runs: a string of UTF-16 code units laid out on lines from the left edge of a layout
+// box, each glyph's mask kept in the glyph cache under its character code.
+//
+// A line feed starts a new line one line spacing lower; a space advances without drawing and
+// is never kerned with what follows; characters the font does not map are skipped. Glyphs
+// advance by their advance widths and kerning pairs, or by the caller's advances minus their
+// left bearings. Pen positions, advances and box sizes are in pixels rounded to whole ones.
+#pragma once
+
+#include "foundation/Fixed.h"
+
+namespace kx5 {
+
+class Brush;
+class Font;
+class Graphics;
+class Matrix;
+class TrueTypeFont;
+
+// Draws the run with world transform world; length -1 (any negative) runs to the NUL. Each
+// glyph is read back from the device, painted through the clip and copied to the device;
+// finally the run's update rectangle, from the surface's origin to the far corner of the last
+// glyph drawn, is copied to the device once more.
+void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
+                  const FixedRect& box, const int32_t* advances, Brush* brush, Graphics* graphics,
+                  const Matrix& world);
+
+// The driver of both text exports: a box with a width or a height replaces the clip for the
+// call (the previous clip and state are restored afterwards), a box of 0 by 0 leaves the clip.
+// Fonts other than TrueType draw nothing.
+GpStatus DrawTextInBox(Graphics* graphics, Font* font, const char16_t* string, int32_t length,
+                       const FixedRect& box, const int32_t* advances, Brush* brush);
+
+// The run's update rectangle of the last DrawGlyphRun (for tests).
+IntRect LastTextUpdateRect();
+
+}  // namespace kx5
