@@ -18,6 +18,8 @@ GpStatus DrawText(GpGraphics* graphics);
 extern const std::vector<Probe> kTextProbes;
 GpStatus DrawImages(GpGraphics* graphics);
 extern const std::vector<Probe> kImagesProbes;
+GpStatus DrawPostScript(GpGraphics* graphics);
+extern const std::vector<Probe> kPostScriptProbes;
 
 const std::vector<Scene>& AllScenes() {
     static const std::vector<Scene> scenes = {
@@ -40,6 +42,9 @@ const std::vector<Scene>& AllScenes() {
                    "bilinear, reduced with HighQuality, onto a rotated parallelogram, alpha from "
                    "a 32-bit image, clipped to an ellipse",
          DrawImages, kImagesProbes},
+        {"postscript", "glyphs of an OpenType CFF font and of a Type 1 font placed by character "
+                       "code, by glyph name and through the charset",
+         DrawPostScript, kPostScriptProbes},
     };
     return scenes;
 }
