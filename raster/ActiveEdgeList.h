@@ -40,4 +40,31 @@ class ActiveEdgeList {
     Edge** batch_ = nullptr;    // activation batch being sorted
 };
 
+// One row's walk over the active list: edges that stay are stepped to the next row and kept in
+// place, and an edge that steps left of its kept neighbour flags a re-sort, done at Finish.
+class RowStep {
+  public:
+    explicit RowStep(ActiveEdgeList& active) : active_(active) {}
+
+    void Keep(Edge* e) {
+        e->x += e->dxdy;
+        if (e->x < lastX_) {
+            resort_ = true;
+        } else {
+            lastX_ = e->x;
+        }
+        active_.edges[kept_++] = e;
+    }
+    void Finish() {
+        active_.count = kept_;
+        if (resort_) active_.Resort();
+    }
+
+  private:
+    ActiveEdgeList& active_;
+    int32_t kept_ = 0;
+    Fixed lastX_ = 0;
+    bool resort_ = false;
+};
+
 }  // namespace kx5

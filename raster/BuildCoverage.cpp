@@ -120,11 +120,10 @@ void WriteRows(const EdgeTable& table, ActiveEdgeList& active, StreamWriter& out
 
         Edge** list = active.edges;
         const int32_t n = active.count;
-        int32_t kept = 0;
+        RowStep step(active);
         Edge* left = nullptr;          // pending left edge
         Edge* verticalLeft = nullptr;  // the pending left edge when it is vertical
-        bool resort = false;
-        Fixed xl = 0, lastX = 0;
+        Fixed xl = 0;
         int32_t cl = 0;
         for (int32_t i = 0; i < n; ++i) {
             Edge* e = list[i];
@@ -167,17 +166,10 @@ void WriteRows(const EdgeTable& table, ActiveEdgeList& active, StreamWriter& out
                 left = nullptr;
                 verticalLeft = nullptr;
             }
-            e->x += e->dxdy;
-            if (e->x < lastX) {
-                resort = true;
-            } else {
-                lastX = e->x;
-            }
-            list[kept++] = e;
+            step.Keep(e);
         }
-        active.count = kept;
         ++y;
-        if (resort) active.Resort();
+        step.Finish();
     }
     out.End();
 }

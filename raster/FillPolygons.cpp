@@ -150,9 +150,9 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
 
         Edge** list = active.edges;
         const int32_t n = active.count;
-        int32_t kept = 0;
-        bool pending = false, resort = false;
-        Fixed xl = 0, lastX = 0;
+        RowStep step(active);
+        bool pending = false;
+        Fixed xl = 0;
         int32_t xs = 0;
         for (int32_t i = 0; i < n; ++i) {
             Edge* e = list[i];
@@ -167,17 +167,10 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
                 if (xe > xs) painter.Paint(xs, y, xe);
                 pending = false;
             }
-            e->x += e->dxdy;
-            if (e->x < lastX) {
-                resort = true;
-            } else {
-                lastX = e->x;
-            }
-            list[kept++] = e;
+            step.Keep(e);
         }
-        active.count = kept;
         ++y;
-        if (resort) active.Resort();
+        step.Finish();
     }
 }
 
