@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "fonts/FontTestSupport.h"
+#include "fonts/FreeTypeFace.h"
 #include "fonts/NativeOutlineWriter.h"
 #include "fonts/OutlineBuilder.h"
 #include "geometry/Matrix.h"
@@ -39,17 +40,9 @@ struct OraclePoint {
 };
 using OracleContour = std::vector<OraclePoint>;
 
-class Oracle {
+class Oracle : public FreeTypeFace {
   public:
-    explicit Oracle(const Bytes& bytes) {
-        ok = FT_Init_FreeType(&library_) == 0 &&
-             FT_New_Memory_Face(library_, bytes.data(), FT_Long(bytes.size()), 0, &face_) == 0;
-    }
-    ~Oracle() {
-        if (face_) FT_Done_Face(face_);
-        if (library_) FT_Done_FreeType(library_);
-    }
-    FT_Face Face() const { return face_; }
+    using FreeTypeFace::FreeTypeFace;
 
     // True when the glyph, or a component at any depth, is scaled or placed by point numbers.
     bool HasScaledComponent(FT_UInt glyph, int depth = 0) {
@@ -98,12 +91,6 @@ class Oracle {
         }
         return true;
     }
-
-    bool ok = false;
-
-  private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
 };
 
 struct Tally {

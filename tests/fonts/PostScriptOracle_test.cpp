@@ -27,6 +27,7 @@
 
 #include "fonts/CffStandardTables.h"
 #include "fonts/FontTestSupport.h"
+#include "fonts/FreeTypeFace.h"
 #include "fonts/PostScriptFont.h"
 #include "geometry/Path.h"
 
@@ -100,17 +101,9 @@ std::vector<Contour> PathContours(const Path& path, int* degenerate, int* zeroLi
     return contours;
 }
 
-class Oracle {
+class Oracle : public FreeTypeFace {
   public:
-    explicit Oracle(const Bytes& bytes) {
-        ok = FT_Init_FreeType(&library_) == 0 &&
-             FT_New_Memory_Face(library_, bytes.data(), FT_Long(bytes.size()), 0, &face_) == 0;
-    }
-    ~Oracle() {
-        if (face_) FT_Done_Face(face_);
-        if (library_) FT_Done_FreeType(library_);
-    }
-    FT_Face Face() const { return face_; }
+    using FreeTypeFace::FreeTypeFace;
 
     bool Outline(FT_UInt glyph, std::vector<Contour>* contours) {
         if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return false;
@@ -128,12 +121,6 @@ class Oracle {
         }
         return true;
     }
-
-    bool ok = false;
-
-  private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
 };
 
 struct Case {
