@@ -6,6 +6,7 @@
 #include "graphics/Clip.h"
 #include "graphics/FillPath.h"
 #include "graphics/Graphics.h"
+#include "graphics/GraphicsTestSupport.h"
 #include "raster/RasterTestSupport.h"
 #include "region/Region.h"
 #include "surfaces/Bitmap.h"
@@ -16,24 +17,7 @@ namespace {
 constexpr ARGB kWhite = 0xFFFFFFFF, kInk = 0xFF3060C0;
 constexpr Fixed I(int64_t v) { return Fixed(uint64_t(v) << 32); }
 
-struct Target {
-    BITMAPINFOHEADER header;
-    Bitmap bitmap;
-    Graphics* g = nullptr;
-    Target(int32_t width, int32_t height)
-        : header(test::Header24(width, -height)), bitmap(&header, nullptr) {
-        test::FillAll(bitmap, kWhite);
-        EXPECT_EQ(Graphics::CreateOnBitmap(&bitmap, &g), Ok);
-    }
-    ~Target() { Delete(g); }
-    int Inked(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
-        int n = 0;
-        for (int32_t y = y0; y < y1; ++y) {
-            for (int32_t x = x0; x < x1; ++x) n += test::ReadPixel(bitmap, x, y) != kWhite;
-        }
-        return n;
-    }
-};
+using Target = test::WhiteTarget;
 
 Region* RectRegion(int x, int y, int w, int h) {
     Region* r = nullptr;

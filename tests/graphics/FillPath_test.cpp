@@ -8,6 +8,7 @@
 #include "geometry/Path.h"
 #include "graphics/FillPath.h"
 #include "graphics/Graphics.h"
+#include "graphics/GraphicsTestSupport.h"
 #include "raster/RasterTestSupport.h"
 #include "surfaces/Bitmap.h"
 
@@ -18,19 +19,7 @@ using test::F;
 
 constexpr ARGB kWhite = 0xFFFFFFFF, kInk = 0xFF3060C0;
 
-// A white top-down 24-bit bitmap with a context on it.
-struct Target {
-    BITMAPINFOHEADER header;
-    Bitmap bitmap;
-    Graphics* g = nullptr;
-    Target(int32_t width, int32_t height)
-        : header(test::Header24(width, -height)), bitmap(&header, nullptr) {
-        test::FillAll(bitmap, kWhite);
-        EXPECT_EQ(Graphics::CreateOnBitmap(&bitmap, &g), Ok);
-    }
-    ~Target() { Delete(g); }
-    bool Inked(int32_t x, int32_t y) const { return test::ReadPixel(bitmap, x, y) != kWhite; }
-};
+using Target = test::WhiteTarget;
 
 Path* Polygon(const std::vector<FixedPoint>& points) {
     Path* path = Path::Create(FillModeAlternate);
