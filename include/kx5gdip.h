@@ -25,6 +25,55 @@ typedef struct { INT x, y, width, height; } GpRect;
 #define KX5_FIXED_ONE ((Fixed)1 << 32)
 #define KX5_FIXED_FROM_INT(n) ((Fixed)(int64_t)(n) * KX5_FIXED_ONE)
 
+/* ---- Fixed conveniences --------------------------------------------------------------- *
+ *
+ * Conversions for the caller's side of the interface: inline code of this header, not
+ * exports, and never used by the library, whose own arithmetic is integer only. The two double
+ * conversions are the only floating point here; use them where your numbers start or end as
+ * doubles, and the integer ones where a value must be exact. Whole numbers follow the
+ * library's rules: KXFixedToInt is the floor (-0.5 -> -1), KXFixedRound adds one half and
+ * takes the floor (2.5 -> 3, -2.5 -> -2). Right shifts of negative values are arithmetic, as
+ * with every compiler the library builds with. */
+
+/* n as a Fixed, exactly. */
+static inline Fixed KXFixedFromInt(int32_t n) { return (Fixed)n * KX5_FIXED_ONE; }
+/* The whole part: the floor, for negative values too. */
+static inline int32_t KXFixedToInt(Fixed x) { return (int32_t)(x >> 32); }
+/* The nearest integer, halves rounded up. */
+static inline int32_t KXFixedRound(Fixed x) {
+    return (int32_t)((Fixed)((uint64_t)x + 0x80000000u) >> 32);
+}
+/* The smallest integer not below x. */
+static inline int32_t KXFixedCeil(Fixed x) {
+    return (int32_t)(x >> 32) + ((x & 0xFFFFFFFF) != 0);
+}
+/* num / den truncated toward zero to the Fixed grid (den not 0): a third without a double. */
+static inline Fixed KXFixedFromRatio(int32_t num, int32_t den) {
+    return (Fixed)num * KX5_FIXED_ONE / den;
+}
+/* A 16.16 number (raw / 65536), exactly. */
+static inline Fixed KXFixedFromFixed16(int32_t v) { return (Fixed)v * 65536; }
+/* As 16.16: the lower 16 fraction bits dropped (toward minus infinity); the whole part must
+ * fit in 16 bits. */
+static inline int32_t KXFixedToFixed16(Fixed x) { return (int32_t)(x >> 16); }
+/* A Windows FIXED, as in glyph outlines: a signed 16-bit whole part and a 16-bit fraction. */
+static inline Fixed KXFixedFromFIXED(FIXED f) {
+    return (Fixed)f.value * KX5_FIXED_ONE + (Fixed)f.fract * 65536;
+}
+/* The nearest Fixed to d, halves away from zero; beyond the range the largest or the
+ * smallest Fixed; NaN gives 0. */
+static inline Fixed KXFixedFromDouble(double d) {
+    const double raw = d * 4294967296.0;
+    if (raw != raw) return 0;
+    if (raw >= 9223372036854775807.0) return INT64_MAX; /* the double is 2^63 */
+    if (raw <= -9223372036854775807.0) return INT64_MIN;
+    const Fixed whole = (Fixed)raw; /* toward zero; raw - whole is exact */
+    const double rest = raw - (double)whole;
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+/* x as a double: exact while |x| < 2^21, the nearest double beyond. */
+static inline double KXFixedToDouble(Fixed x) { return (double)x / 4294967296.0; }
+
 /* ---- Status --------------------------------------------------------------------------- */
 
 typedef int32_t GpStatus;
