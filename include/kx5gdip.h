@@ -10,6 +10,12 @@
 
 #include "kx5platform.h"
 
+/* The version of this header; the library's SONAME carries the major number
+ * (libkx5gdip.so.1). */
+#define KX5GDIP_VERSION_MAJOR 1
+#define KX5GDIP_VERSION_MINOR 0
+#define KX5GDIP_VERSION_PATCH 0
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -1,8 +1,10 @@
 #include "foundation/platform/DeviceRoot.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +17,11 @@
 // The build tree's own root, for programs run from the build before it is installed.
 #ifndef KX5_BUILD_ROOT
 #define KX5_BUILD_ROOT KX5_DEFAULT_ROOT
+#endif
+// The installed root as seen from the folder of the installed library, so that a tree
+// installed under another prefix (cmake --install --prefix) or moved finds its own root.
+#ifndef KX5_ROOT_FROM_LIBRARY
+#define KX5_ROOT_FROM_LIBRARY "../share/kx5gdip/root"
 #endif
 
 namespace kx5::platform {
@@ -54,12 +61,38 @@ bool FindEntryNoCase(const char* folder, const char* name, char* found) {
     return any;
 }
 
+// KX5_ROOT_FROM_LIBRARY beside the file this code was loaded from, when that folder exists.
+const char* RootBesideLibrary() {
+    static bool looked = false;
+    static char beside[kMaxHostPath];
+    if (looked) return beside[0] ? beside : nullptr;
+    looked = true;
+    Dl_info where;
+    char file[PATH_MAX];
+    if (!dladdr(reinterpret_cast<void*>(&RootBesideLibrary), &where) || !where.dli_fname ||
+        !realpath(where.dli_fname, file)) {
+        return nullptr;
+    }
+    char* slash = std::strrchr(file, '/');
+    if (!slash) return nullptr;
+    *slash = 0;
+    const size_t folder = std::strlen(file), rest = std::strlen(KX5_ROOT_FROM_LIBRARY);
+    if (folder + 1 + rest >= kMaxHostPath) return nullptr;
+    std::memcpy(beside, file, folder);
+    beside[folder] = '/';
+    std::memcpy(beside + folder + 1, KX5_ROOT_FROM_LIBRARY, rest + 1);
+    struct stat info;
+    if (stat(beside, &info) != 0 || !S_ISDIR(info.st_mode)) beside[0] = 0;
+    return beside[0] ? beside : nullptr;
+}
+
 }  // namespace
 
 const char* DeviceRoot() {
     if (rootSet) return rootTooLong ? nullptr : rootFolder;
     const char* env = std::getenv("KX5_ROOT");
     if (env && *env) return env;
+    if (const char* beside = RootBesideLibrary()) return beside;
     struct stat info;
     if (stat(KX5_DEFAULT_ROOT, &info) != 0 && stat(KX5_BUILD_ROOT, &info) == 0) {
         return KX5_BUILD_ROOT;

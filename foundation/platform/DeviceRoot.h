@@ -22,7 +22,9 @@ namespace kx5::platform {
 constexpr size_t kMaxHostPath = 4096;  // bytes, NUL included
 
 // The host folder in use: the one given to KXSetDeviceRoot, else $KX5_ROOT when set and not
-// empty, else the folder built in at compile time. Null if KXSetDeviceRoot was given a
+// empty, else the installed root beside the library (<libdir>/../share/kx5gdip/root, wherever
+// the tree was installed or moved), else the folder built in at compile time (the build
+// tree's root while that is not installed). Null if KXSetDeviceRoot was given a
 // folder name too long to use (every path then fails to resolve).
 const char* DeviceRoot();
 

@@ -1,8 +1,10 @@
-/* Multiplies two matrices through the installed library. */
+/* Multiplies two matrices through the installed library; with an argument, also finds that
+ * file (an ASCII device path such as \marker) in the device root the library chose itself. */
 #include <kx5gdip.h>
 #include <stdio.h>
+#include <stdlib.h>
 
-int main(void) {
+int main(int argc, char** argv) {
     GpMatrix* a;
     GpMatrix* b;
     Fixed e[6];
@@ -18,6 +20,19 @@ int main(void) {
         fprintf(stderr, "unexpected product\n");
         return 1;
     }
-    printf("matrix product ok\n");
+    printf("matrix product ok (kx5gdip %d.%d.%d)\n", KX5GDIP_VERSION_MAJOR,
+           KX5GDIP_VERSION_MINOR, KX5GDIP_VERSION_PATCH);
+    if (argc > 1) {
+        WCHAR path[MAX_PATH] = {0};
+        WIN32_FIND_DATAW found;
+        for (int i = 0; argv[1][i] && i < MAX_PATH - 1; ++i) path[i] = (WCHAR)argv[1][i];
+        HANDLE find = KXFindFirstFileW(path, &found);
+        if (find == INVALID_HANDLE_VALUE) {
+            fprintf(stderr, "%s is not in the device root\n", argv[1]);
+            return 1;
+        }
+        KXFindClose(find);
+        printf("%s found in the device root\n", argv[1]);
+    }
     return 0;
 }
