@@ -3,7 +3,9 @@
 //   kx5demo [-o DIR] [--size WxH] [--bits 16|24|32] [scene...]   (all scenes when none named)
 //   kx5demo --list
 //   kx5demo --fonts      (the font families the library found on the device)
+//   kx5demo --help
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,13 +21,31 @@ namespace {
 
 using kx5demo::Scene;
 
+const char kUsage[] =
+    "usage: kx5demo [-o DIR] [--size WxH] [--bits 16|24|32] [scene...]\n"
+    "       kx5demo --list | --fonts | --help\n";
+
+// A usage error: what is wrong, the usage, exit status 2.
 int Usage(const char* problem) {
-    if (problem) fprintf(stderr, "kx5demo: %s\n", problem);
-    fprintf(stderr,
-            "usage: kx5demo [-o DIR] [--size WxH] [--bits 16|24|32] [scene...]\n"
-            "       kx5demo --list | --fonts\n"
-            "Renders the named scenes (all of them by default) into DIR (./kx5demo-out).\n");
+    fprintf(stderr, "kx5demo: %s\n%s", problem, kUsage);
     return 2;
+}
+
+int Help() {
+    printf("%s\n"
+           "Draws the named scenes (all of them by default) on the simulated screen through\n"
+           "the kx5gdip API and writes each as DIR/SCENE.png.\n\n"
+           "  -o DIR          output folder, made if missing (default ./kx5demo-out)\n"
+           "  --size WxH      screen size, each 1 to 8192 (default 640x480); scenes scale\n"
+           "  --bits N        screen depth: 16, 24 or 32 (default 24)\n"
+           "  --list          name and describe the scenes\n"
+           "  --fonts         the font families found in the device's \\Windows\\ folder\n"
+           "  -h, --help      this text\n\n"
+           "Fonts come from the device root: KX5_ROOT, else the installed root\n"
+           "(<prefix>/share/kx5gdip/root). Exit status 0, 1 when a scene or file failed,\n"
+           "2 for a usage error.\n",
+           kUsage);
+    return 0;
 }
 
 int List() {
@@ -84,24 +104,31 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--list") return List();
         if (arg == "--fonts") return ListFonts();
-        if (arg == "-h" || arg == "--help") return Usage(nullptr), 0;
+        if (arg == "-h" || arg == "--help") return Help();
         if (arg == "-o") {
             if (!hasValue) return Usage("-o needs a folder");
             outDir = argv[++i];
         } else if (arg == "--size") {
-            if (!hasValue || sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 ||
-                height < 1 || width > 8192 || height > 8192) {
-                return Usage("--size needs WxH, each 1 to 8192");
+            char rest = 0;
+            if (!hasValue || sscanf(argv[++i], "%dx%d%c", &width, &height, &rest) != 2 ||
+                width < 1 || height < 1 || width > 8192 || height > 8192) {
+                return Usage(("--size needs WxH, each 1 to 8192, not '" +
+                              std::string(hasValue ? argv[i] : "") + "'")
+                                 .c_str());
             }
         } else if (arg == "--bits") {
-            bits = hasValue ? atoi(argv[++i]) : 0;
-            if (bits != 16 && bits != 24 && bits != 32) return Usage("--bits needs 16, 24 or 32");
+            const std::string value = hasValue ? argv[++i] : "";
+            bits = value == "16" ? 16 : value == "24" ? 24 : value == "32" ? 32 : 0;
+            if (!bits) return Usage(("--bits needs 16, 24 or 32, not '" + value + "'").c_str());
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage(("unknown option " + arg).c_str());
         } else {
             const Scene* scene = kx5demo::FindScene(arg.c_str());
             if (!scene) {
-                fprintf(stderr, "kx5demo: no scene named %s; --list names them\n", arg.c_str());
+                std::string names;
+                for (const Scene& known : kx5demo::AllScenes()) names += std::string(" ") + known.name;
+                fprintf(stderr, "kx5demo: no scene named '%s'; the scenes are:%s\n", arg.c_str(),
+                        names.c_str());
                 return 2;
             }
             chosen.push_back(scene);
@@ -115,8 +142,18 @@ int main(int argc, char** argv) {
         fprintf(stderr, "kx5demo: cannot make a %dx%d display of %d bits\n", width, height, bits);
         return 1;
     }
+    struct stat folder;
     if (mkdir(outDir.c_str(), 0777) != 0 && errno != EEXIST) {
-        fprintf(stderr, "kx5demo: cannot make %s: %s\n", outDir.c_str(), strerror(errno));
+        fprintf(stderr, "kx5demo: cannot make the output folder %s: %s\n", outDir.c_str(),
+                strerror(errno));
+        return 1;
+    }
+    if (stat(outDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+        fprintf(stderr, "kx5demo: the output %s is not a folder\n", outDir.c_str());
+        return 1;
+    }
+    if (access(outDir.c_str(), W_OK) != 0) {
+        fprintf(stderr, "kx5demo: cannot write into %s: %s\n", outDir.c_str(), strerror(errno));
         return 1;
     }
     uintptr_t token = 0;
