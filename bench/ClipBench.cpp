@@ -1,235 +1,167 @@
-// Region masks and clipped fills beside pixman and Cairo, on 1024 x 1024 pixels.
-//   (a) Combining two 1024 x 1024 region masks (two overlapping discs), Intersect and Xor,
-//       against pixman compositing the same 1-bit masks with PIXMAN_OP_IN / PIXMAN_OP_XOR
-//       (what Cairo does with A1 masks) and against pixman_region32_intersect on the discs
-//       as span regions.
-//   (b) A full-screen rectangle filled through a clip of a disc, against Cairo filling it under
-//       cairo_clip of the same ellipse with CAIRO_ANTIALIAS_NONE.
-#include <benchmark/benchmark.h>
-#include <cairo.h>
+// Clipping and regions.
+//   clip/ellipse-fill: a full-screen rectangle filled through an elliptical clip (set once),
+//     beside Cairo filling it under cairo_clip of the same ellipse.
+//   region/xor, region/intersect: two 1024 x 1024 region masks of overlapping discs combined
+//     in place (xor alternates between two results, intersect repeats itself), beside pixman
+//     compositing the same discs as a1 masks (PIXMAN_OP_XOR, PIXMAN_OP_IN: what Cairo does
+//     with a1 masks) and beside pixman_region32 operations on the discs' row spans.
+#include <cstring>
+
+#include "Shapes.h"
+
 #include <pixman.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <vector>
-
-#include "brushes/SolidBrush.h"
-#include "foundation/Memory.h"
-#include "geometry/Curves.h"
-#include "geometry/Path.h"
-#include "graphics/Clip.h"
-#include "graphics/FillPath.h"
-#include "graphics/Graphics.h"
-#include "region/MaskBits.h"
-#include "region/Region.h"
-#include "surfaces/Bitmap.h"
+namespace kx5bench {
 
 namespace {
 
-using namespace kx5;
+constexpr int kMask = 1024;
+struct Disc {
+    int x, y, d;
+};
+// Both reach the far corner, so that both masks are 1024 x 1024.
+constexpr Disc kFirst{0, 0, kMask - 1}, kSecond{300, 300, kMask - 301};
+constexpr FixedRect kClipEllipse{Whole(100), Whole(50), Whole(824), Whole(668)};
 
-constexpr int kSize = 1024;
-constexpr ARGB kColour = 0xFF3366CC;
-
-Region* Disc(int x, int y, int d) {
-    Path path(FillModeAlternate);
-    AddEllipse(path, FixedFromInt(x), FixedFromInt(y), FixedFromInt(d), FixedFromInt(d));
-    Region* r = nullptr;
-    Region::FromPath(path, &r);
-    return r;
+GpPath* EllipsePath(const FixedRect& e) {
+    GpPath* path = nullptr;
+    KXGdipCreatePath(FillModeAlternate, &path);
+    KXGdipAddPathEllipse(path, e.x, e.y, e.width, e.height);
+    return path;
 }
 
-// Both discs reach the far corner, so both masks are 1024 x 1024.
-Region* FirstDisc() { return Disc(0, 0, kSize - 1); }
-Region* SecondDisc() { return Disc(300, 200, kSize - 301); }
+std::vector<DrawCase> Make() {
+    DrawCase c;
+    c.name = "clip/ellipse-fill";
+    c.kx5Setup = [](GpGraphics* g) {
+        GpPath* path = EllipsePath(kClipEllipse);
+        KXGdipSetClipPath(g, path, CombineModeReplace);
+        KXGdipDeletePath(path);
+    };
+    c.kx5 = [](GpGraphics* g) {
+        KXGdipFillRectangle(g, InkBrush(), 0, 0, Whole(kWidth), Whole(kHeight));
+    };
+    // Only the clip is moved down half a row: the rectangle stays on whole pixels.
+    c.cairoSetup = [](cairo_t* cr) {
+        cairo_translate(cr, 0, 0.5);
+        AddEllipse(cr, ToDouble(kClipEllipse.x), ToDouble(kClipEllipse.y),
+                   ToDouble(kClipEllipse.width), ToDouble(kClipEllipse.height));
+        cairo_clip(cr);
+        cairo_translate(cr, 0, -0.5);
+    };
+    c.cairo = [](cairo_t* cr) {
+        cairo_rectangle(cr, 0, 0, kWidth, kHeight);
+        cairo_fill(cr);
+    };
+    return {c};
+}
 
-// The mask as a pixman a1 image (bit order aside, the same bits).
-pixman_image_t* ToA1(const Region& r) {
-    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a1, kSize, kSize, nullptr, 0);
-    uint8_t* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(image));
-    const int stride = pixman_image_get_stride(image);
-    for (int y = 0; y < r.mask->height; ++y) {
-        memcpy(bits + size_t(y) * stride, r.mask->Row(y), size_t(r.mask->stride));
+const AddCases added(Make);
+
+// ---- Region masks ------------------------------------------------------------------------
+
+GpRegion* DiscRegion(const Disc& d) {
+    GpPath* path = EllipsePath({Whole(d.x), Whole(d.y), Whole(d.d), Whole(d.d)});
+    GpRegion* region = nullptr;
+    KXGdipCreateRegionPath(path, &region);
+    KXGdipDeletePath(path);
+    return region;
+}
+
+// The disc as Cairo makes it in an a1 image, sampled where the library samples.
+pixman_image_t* DiscA1(const Disc& d) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, kMask, kMask);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr, 0, 0.5);
+    AddEllipse(cr, d.x, d.y, d.d, d.d);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a1, kMask, kMask, nullptr, 0);
+    const int from = cairo_image_surface_get_stride(surface);
+    const int to = pixman_image_get_stride(image);
+    for (int y = 0; y < kMask; ++y) {
+        memcpy(reinterpret_cast<uint8_t*>(pixman_image_get_data(image)) + size_t(y) * to,
+               cairo_image_surface_get_data(surface) + size_t(y) * from, size_t(kMask / 8));
     }
+    cairo_surface_destroy(surface);
     return image;
 }
 
-// The mask's rows as pixman span boxes.
-void ToPixmanRegion(const Region& r, pixman_region32_t* out) {
+bool Bit(pixman_image_t* a1, int x, int y) {
+    const uint32_t* row = pixman_image_get_data(a1) + size_t(y) * (pixman_image_get_stride(a1) / 4);
+    // pixman keeps a1 pixels in 32-bit words, the first pixel in the low bit on little-endian
+    // hosts.
+    return (row[x >> 5] >> (x & 31)) & 1;
+}
+
+void SpanRegion(const Disc& d, pixman_region32_t* out) {
+    pixman_image_t* a1 = DiscA1(d);
     std::vector<pixman_box32_t> boxes;
-    for (int y = 0; y < r.mask->height; ++y) {
+    for (int y = 0; y < kMask; ++y) {
         int run = -1;
-        for (int x = 0; x <= r.mask->width; ++x) {
-            const bool in = x < r.mask->width && MaskBit(r.mask, x, y);
+        for (int x = 0; x <= kMask; ++x) {
+            const bool in = x < kMask && Bit(a1, x, y);
             if (in && run < 0) run = x;
             if (!in && run >= 0) boxes.push_back({run, y, x, y + 1}), run = -1;
         }
     }
+    pixman_image_unref(a1);
     pixman_region32_init_rects(out, boxes.data(), int(boxes.size()));
 }
 
-void OursCombine(benchmark::State& state) {
-    const CombineMode mode = CombineMode(state.range(0));
-    Region* r = FirstDisc();
-    Region* o = SecondDisc();
-    for (auto _ : state) {
-        // Xor alternates between the two results, Intersect repeats itself: the masks stay
-        // 1024 x 1024 every time.
-        r->Combine(*o, mode);
-        benchmark::DoNotOptimize(r->mask);
-    }
-    Delete(r);
-    Delete(o);
-}
-
-void PixmanCombine(benchmark::State& state) {
-    const pixman_op_t op = state.range(0) == CombineModeXor ? PIXMAN_OP_XOR : PIXMAN_OP_IN;
-    Region* first = FirstDisc();
-    Region* second = SecondDisc();
-    pixman_image_t* dst = ToA1(*first);
-    pixman_image_t* src = ToA1(*second);
-    for (auto _ : state) {
-        pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kSize, kSize);
-        benchmark::ClobberMemory();
-    }
-    pixman_image_unref(dst);
-    pixman_image_unref(src);
-    Delete(first);
-    Delete(second);
-}
-
-void PixmanRegionIntersect(benchmark::State& state) {
-    Region* first = FirstDisc();
-    Region* second = SecondDisc();
-    pixman_region32_t a, b, out;
-    ToPixmanRegion(*first, &a);
-    ToPixmanRegion(*second, &b);
-    pixman_region32_init(&out);
-    for (auto _ : state) {
-        pixman_region32_intersect(&out, &a, &b);
-        benchmark::DoNotOptimize(out.data);
-    }
-    pixman_region32_fini(&a);
-    pixman_region32_fini(&b);
-    pixman_region32_fini(&out);
-    Delete(first);
-    Delete(second);
-}
-
-BITMAPINFOHEADER SurfaceHeader() {
-    BITMAPINFOHEADER h;
-    memset(&h, 0, sizeof h);
-    h.biSize = sizeof h;
-    h.biWidth = kSize;
-    h.biHeight = -kSize;
-    h.biPlanes = 1;
-    h.biBitCount = 24;
-    h.biCompression = BI_RGB;
-    return h;
-}
-
-// A context on a white 24-bit surface clipped to the first disc.
-struct ClippedContext {
-    BITMAPINFOHEADER header = SurfaceHeader();
-    Bitmap surface{&header, nullptr};
-    Graphics* g = nullptr;
-    ClippedContext() {
-        const ARGB white = 0xFFFFFFFF;
-        surface.Clear(&white);
-        Graphics::CreateOnBitmap(&surface, &g);
-        Region* disc = FirstDisc();
-        CombineClip(g, *disc, CombineModeReplace);
-        Delete(disc);
-    }
-    ~ClippedContext() { Delete(g); }
-};
-
-void FillClippedOurs(ClippedContext& c, SolidBrush& brush, const Path& full) {
-    FillPathOnGraphics(c.g, &brush, &full);
-}
-
-cairo_t* ClippedCairo(cairo_surface_t* surface) {
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_save(cr);
-    cairo_translate(cr, (kSize - 1) / 2.0, (kSize - 1) / 2.0);
-    cairo_scale(cr, (kSize - 1) / 2.0, (kSize - 1) / 2.0);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-    cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0x33 / 255.0, 0x66 / 255.0, 0xCC / 255.0);
-    return cr;
-}
-
-void FillClippedCairo(cairo_t* cr) {
-    cairo_rectangle(cr, 0, 0, kSize, kSize);
-    cairo_fill(cr);
-}
-
-void OursClippedFill(benchmark::State& state) {
-    ClippedContext c;
-    SolidBrush brush(kColour);
-    Path full(FillModeAlternate);
-    full.AddRectangle(0, 0, FixedFromInt(kSize), FixedFromInt(kSize));
-    for (auto _ : state) {
-        FillClippedOurs(c, brush, full);
-        benchmark::ClobberMemory();
-    }
-}
-
-void CairoClippedFill(benchmark::State& state) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
-    cairo_t* cr = ClippedCairo(surface);
-    for (auto _ : state) {
-        FillClippedCairo(cr);
-        cairo_surface_flush(surface);
-        benchmark::ClobberMemory();
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-}
-
-// The share of pixels that one clipped fill paints and the other does not, printed once.
-struct CompareClippedFills {
-    CompareClippedFills() {
-        ClippedContext c;
-        SolidBrush brush(kColour);
-        Path full(FillModeAlternate);
-        full.AddRectangle(0, 0, FixedFromInt(kSize), FixedFromInt(kSize));
-        FillClippedOurs(c, brush, full);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
-        cairo_t* cr = ClippedCairo(surface);
-        FillClippedCairo(cr);
-        cairo_surface_flush(surface);
-        const uint8_t* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        long differ = 0, ours = 0, theirs = 0;
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const bool a = c.surface.Row(y)[3 * x] != 0xFF;
-                uint32_t p;
-                memcpy(&p, data + y * stride + 4 * x, 4);
-                const bool b = (p & 0xFF) != 0xFF;
-                ours += a, theirs += b, differ += a != b;
-            }
+void RegisterCombine(const char* name, CombineMode mode, pixman_op_t op) {
+    const std::string base = std::string("region/") + name;
+    Register(base + "/kx5", [mode](benchmark::State& state) {
+        Started started;
+        GpRegion* r = DiscRegion(kFirst);
+        GpRegion* o = DiscRegion(kSecond);
+        for (auto _ : state) {
+            KXGdipCombineRegionRegion(r, o, mode);
+            benchmark::ClobberMemory();
         }
-        std::printf("clipped fill painted %ld (cairo %ld), differing %ld (%.4f%% of the surface)\n",
-                    ours, theirs, differ, 100.0 * double(differ) / (kSize * kSize));
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-};
-const CompareClippedFills kCompare;
+        KXGdipDeleteRegion(r);
+        KXGdipDeleteRegion(o);
+    });
+    Register(base + "/pixman-a1", [op](benchmark::State& state) {
+        pixman_image_t* r = DiscA1(kFirst);
+        pixman_image_t* o = DiscA1(kSecond);
+        for (auto _ : state) {
+            pixman_image_composite32(op, o, nullptr, r, 0, 0, 0, 0, 0, 0, kMask, kMask);
+            benchmark::ClobberMemory();
+        }
+        pixman_image_unref(r);
+        pixman_image_unref(o);
+    });
+    Register(base + "/pixman-region", [mode](benchmark::State& state) {
+        pixman_region32_t a, b, out, left, right;
+        SpanRegion(kFirst, &a);
+        SpanRegion(kSecond, &b);
+        pixman_region32_init(&out);
+        pixman_region32_init(&left);
+        pixman_region32_init(&right);
+        for (auto _ : state) {
+            if (mode == CombineModeIntersect) {
+                pixman_region32_intersect(&out, &a, &b);
+            } else {  // no xor in pixman: (a - b) + (b - a)
+                pixman_region32_subtract(&left, &a, &b);
+                pixman_region32_subtract(&right, &b, &a);
+                pixman_region32_union(&out, &left, &right);
+            }
+            benchmark::ClobberMemory();
+        }
+        for (pixman_region32_t* r : {&a, &b, &out, &left, &right}) pixman_region32_fini(r);
+    });
+}
 
-BENCHMARK(OursCombine)->Arg(CombineModeIntersect)->Arg(CombineModeXor)->ArgName("mode")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(PixmanCombine)->Arg(CombineModeIntersect)->Arg(CombineModeXor)->ArgName("mode")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(PixmanRegionIntersect)->Unit(benchmark::kMicrosecond);
-BENCHMARK(OursClippedFill)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CairoClippedFill)->Unit(benchmark::kMicrosecond);
+void RegisterRegions() {
+    RegisterCombine("xor", CombineModeXor, PIXMAN_OP_XOR);
+    RegisterCombine("intersect", CombineModeIntersect, PIXMAN_OP_IN);
+}
+
+const AddRegistrar registered(RegisterRegions);
 
 }  // namespace
+
+}  // namespace kx5bench

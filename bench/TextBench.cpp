@@ -1,0 +1,295 @@
+// Text in DejaVu Sans, which the library finds in the device root "text" (\Windows holds only
+// DejaVuSans.ttf, see Harness.h).
+//   text/drawN-cold, text/drawN-warm: a paragraph of 1000 characters (25 lines) drawn with
+//     KXGdipDrawString at N = 12 and 48 pixels. Cold starts every iteration with an empty glyph
+//     cache: the cache lives from the first KXGdiplusStartup to the last KXGdiplusShutdown and
+//     nothing else in the API empties it, so the library is stopped and started again (and
+//     the font made anew) outside the timed part of every iteration. Warm draws again and
+//     again with the masks cached. Peers: Cairo showing the same lines through cairo-ft with
+//     the same font file (antialias none, no hinting since the library runs no hinting
+//     instructions), cold with a new font face and so a new glyph cache every iteration; and,
+//     for cold, FreeType loading and rendering each distinct glyph of the paragraph once
+//     (FT_RENDER_MODE_MONO and FT_RENDER_MODE_NORMAL, no hinting): the glyphs the cache needs.
+//   text/outlines: the native outline (KXGdipGetGlyphOutline, GGO_NATIVE) of every character
+//     the font maps, beside FreeType loading each unscaled and walking its outline.
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cstring>
+#include <set>
+
+#include "Shapes.h"
+
+namespace kx5bench {
+
+namespace {
+
+constexpr int kTextWidth = 1200, kTextHeight = 1500;
+
+const char* const kSentences[] = {
+    "The quick brown fox jumps over the lazy dog. ",
+    "Sphinx of black quartz, judge my vow! ",
+    "Pack my box with five dozen liquor jugs; ",
+    "How vexingly quick daft zebras jump? ",
+    "0123456789 (+-*/=) [x, y] {a: b} <c> #1 $2 %3 &4 ",
+    "Waltz, bad nymph, for quick jigs vex. ",
+};
+
+// 25 lines of up to 39 characters and a line feed: 1000 characters in all.
+std::vector<std::string> Lines() {
+    std::string all;
+    for (int i = 0; all.size() < 1000; ++i) all += kSentences[i % 6];
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (int i = 0; i < 25; ++i, at += 39) lines.push_back(all.substr(at, 39));
+    return lines;
+}
+
+const std::u16string& Paragraph() {
+    static const std::u16string text = [] {
+        std::u16string t;
+        for (const std::string& line : Lines()) {
+            for (char c : line) t += char16_t(c);
+            t += u'\n';
+        }
+        return t;
+    }();
+    return text;
+}
+
+// One font of the library: DejaVu Sans at `pixels` (UnitPoint: 3 pixels are 2.25 points).
+struct Kx5Font {
+    GpFontFamily* family = nullptr;
+    GpFont* font = nullptr;
+    explicit Kx5Font(int pixels) {
+        if (KXGdipCreateFontFamilyFromName(u"DejaVu Sans", nullptr, &family) != Ok) return;
+        KXGdipCreateFont(family, Whole(pixels) * 3 / 4, FontStyleRegular, UnitPoint, &font);
+    }
+    ~Kx5Font() {
+        if (font) KXGdipDeleteFont(font);
+        if (family) KXGdipDeleteFontFamily(family);
+    }
+};
+
+GpStatus DrawParagraph(GpGraphics* g, const GpFont* font) {
+    const FixedRect box{Whole(4), 0, 0, 0};
+    return KXGdipDrawString(g, Paragraph().data(), INT(Paragraph().size()), font, &box, nullptr,
+                            InkBrush());
+}
+
+void Kx5Text(benchmark::State& state, int pixels, bool cold) {
+    KXSetDeviceRoot(DeviceRoot("text").c_str());
+    Kx5Target target(kTextWidth, kTextHeight);
+    uintptr_t token = 0;
+    if (!target.ok() || KXGdiplusStartup(&token, nullptr, nullptr) != Ok) {
+        return state.SkipWithError("no graphics context");
+    }
+    Kx5Font* font = new Kx5Font(pixels);
+    if (!font->font) {
+        delete font;
+        KXGdiplusShutdown(token);
+        return state.SkipWithError("DejaVu Sans not found");
+    }
+    if (DrawParagraph(target.graphics(), font->font) != Ok) {
+        delete font;
+        KXGdiplusShutdown(token);
+        return state.SkipWithError("KXGdipDrawString failed");
+    }
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            delete font;
+            KXGdiplusShutdown(token);
+            KXGdiplusStartup(&token, nullptr, nullptr);
+            font = new Kx5Font(pixels);
+            state.ResumeTiming();
+        }
+        DrawParagraph(target.graphics(), font->font);
+        benchmark::ClobberMemory();
+    }
+    delete font;
+    KXGdiplusShutdown(token);
+}
+
+// ---- FreeType and Cairo ------------------------------------------------------------------
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        FT_Init_FreeType(&l);
+        return l;
+    }();
+    return library;
+}
+
+FT_Face NewFace() {
+    FT_Face face = nullptr;
+    if (FT_New_Face(Library(), kDejaVuSans, 0, &face) != 0) return nullptr;
+    return face;
+}
+
+const cairo_user_data_key_t kFaceKey = {};
+
+// A cairo-ft font face that owns a new FT_Face (freed when Cairo drops the font face).
+cairo_font_face_t* NewCairoFace() {
+    FT_Face face = NewFace();
+    if (!face) return nullptr;
+    cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(face, 0);
+    cairo_font_face_set_user_data(font, &kFaceKey, face,
+                                  [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
+    return font;
+}
+
+void SetCairoFont(cairo_t* cr, int pixels) {
+    cairo_font_face_t* font = NewCairoFace();
+    cairo_set_font_face(cr, font);
+    cairo_font_face_destroy(font);
+    cairo_set_font_size(cr, pixels);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+void CairoParagraph(cairo_t* cr, const std::vector<std::string>& lines) {
+    cairo_font_extents_t extents;
+    cairo_font_extents(cr, &extents);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        cairo_move_to(cr, 4, extents.ascent + double(i) * extents.height);
+        cairo_show_text(cr, lines[i].c_str());
+    }
+}
+
+void CairoText(benchmark::State& state, int pixels, bool cold) {
+    if (!Library()) return state.SkipWithError("no FreeType");
+    const std::vector<std::string> lines = Lines();
+    CairoTarget target(kTextWidth, kTextHeight);
+    SetCairoFont(target.cr(), pixels);
+    CairoParagraph(target.cr(), lines);
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            SetCairoFont(target.cr(), pixels);
+            state.ResumeTiming();
+        }
+        CairoParagraph(target.cr(), lines);
+        cairo_surface_flush(target.surface());
+        benchmark::ClobberMemory();
+    }
+}
+
+void FreeTypeGlyphs(benchmark::State& state, int pixels, FT_Render_Mode mode) {
+    FT_Face face = Library() ? NewFace() : nullptr;
+    if (!face) return state.SkipWithError("DejaVu Sans not loaded");
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+    std::set<char16_t> distinct(Paragraph().begin(), Paragraph().end());
+    distinct.erase(u' ');
+    distinct.erase(u'\n');
+    const FT_Int32 flags =
+        FT_LOAD_NO_HINTING | (mode == FT_RENDER_MODE_MONO ? FT_LOAD_TARGET_MONO : 0);
+    for (auto _ : state) {
+        for (char16_t c : distinct) {
+            FT_Load_Char(face, c, flags);
+            FT_Render_Glyph(face->glyph, mode);
+            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+        }
+    }
+    state.counters["glyphs"] = double(distinct.size());
+    FT_Done_Face(face);
+}
+
+// ---- Outlines ----------------------------------------------------------------------------
+
+std::vector<uint32_t> MappedCodes() {
+    std::vector<uint32_t> codes;
+    FT_Face face = Library() ? NewFace() : nullptr;
+    if (!face) return codes;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0;
+         c = FT_Get_Next_Char(face, c, &glyph)) {
+        if (c < 0x10000) codes.push_back(uint32_t(c));
+    }
+    FT_Done_Face(face);
+    return codes;
+}
+
+void Kx5Outlines(benchmark::State& state) {
+    Started started;
+    Kx5Font font(12);
+    if (!started.ok() || !font.font) return state.SkipWithError("DejaVu Sans not found");
+    const std::vector<uint32_t> codes = MappedCodes();
+    std::vector<uint8_t> buffer(1 << 18);
+    for (auto _ : state) {
+        for (uint32_t c : codes) {
+            GLYPHMETRICS gm;
+            benchmark::DoNotOptimize(KXGdipGetGlyphOutline(
+                font.font, c, GGO_NATIVE, &gm, DWORD(buffer.size()), buffer.data(), nullptr));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["glyphs"] = double(codes.size());
+}
+
+// Writes the outline's points into a buffer, as the native format does.
+struct PointWriter {
+    FT_Vector* out;
+    static int Move(const FT_Vector* p, void* self) { return Put(p, self); }
+    static int Line(const FT_Vector* p, void* self) { return Put(p, self); }
+    static int Conic(const FT_Vector* c, const FT_Vector* p, void* self) {
+        return Put(c, self) | Put(p, self);
+    }
+    static int Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* p, void* self) {
+        return Put(c1, self) | Put(c2, self) | Put(p, self);
+    }
+    static int Put(const FT_Vector* p, void* self) {
+        *static_cast<PointWriter*>(self)->out++ = *p;
+        return 0;
+    }
+};
+
+void FreeTypeOutlines(benchmark::State& state) {
+    FT_Face face = Library() ? NewFace() : nullptr;
+    if (!face) return state.SkipWithError("DejaVu Sans not loaded");
+    const std::vector<uint32_t> codes = MappedCodes();
+    std::vector<FT_Vector> points(1 << 16);
+    const FT_Outline_Funcs funcs = {PointWriter::Move, PointWriter::Line, PointWriter::Conic,
+                                    PointWriter::Cubic, 0, 0};
+    for (auto _ : state) {
+        for (uint32_t c : codes) {
+            FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+            PointWriter writer{points.data()};
+            FT_Outline_Decompose(&face->glyph->outline, &funcs, &writer);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["glyphs"] = double(codes.size());
+    FT_Done_Face(face);
+}
+
+void RegisterText() {
+    for (int pixels : {12, 48}) {
+        const std::string size = std::to_string(pixels);
+        for (bool cold : {true, false}) {
+            const std::string base = "text/draw" + size + (cold ? "-cold" : "-warm");
+            Register(base + "/kx5", [=](benchmark::State& s) { Kx5Text(s, pixels, cold); });
+            Register(base + "/cairo", [=](benchmark::State& s) { CairoText(s, pixels, cold); });
+            if (!cold) continue;
+            Register(base + "/ft-mono",
+                     [=](benchmark::State& s) { FreeTypeGlyphs(s, pixels, FT_RENDER_MODE_MONO); });
+            Register(base + "/ft-gray", [=](benchmark::State& s) {
+                FreeTypeGlyphs(s, pixels, FT_RENDER_MODE_NORMAL);
+            });
+        }
+    }
+    Register("text/outlines/kx5", Kx5Outlines);
+    Register("text/outlines/freetype", FreeTypeOutlines);
+}
+
+const AddRegistrar registered(RegisterText);
+
+}  // namespace
+
+}  // namespace kx5bench
