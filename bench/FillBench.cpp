@@ -1,21 +1,15 @@
 // Fills with a solid brush: random rectangles of three sizes, random triangles, star-like
 // polygons of 10, 100 and 1000 vertices, random ellipses and one full-screen rectangle. Cairo
 // fills the same shapes one by one, without anti-aliasing, by the even-odd rule.
-#include <cmath>
-
 #include "Shapes.h"
 
 namespace kx5bench {
 
 namespace {
 
-struct Rect {
-    Fixed x, y, w, h;
-};
-
-std::vector<Rect> RandomRects(int size, int count, uint64_t seed) {
+std::vector<FixedRect> RandomRects(int size, int count, uint64_t seed) {
     Random random(seed);
-    std::vector<Rect> rects;
+    std::vector<FixedRect> rects;
     for (int i = 0; i < count; ++i) {
         const int64_t x = random.Between(0, kWidth - size), y = random.Between(0, kHeight - size);
         rects.push_back({Whole(x), Whole(y), Whole(size), Whole(size)});
@@ -23,31 +17,28 @@ std::vector<Rect> RandomRects(int size, int count, uint64_t seed) {
     return rects;
 }
 
-std::vector<Rect> RandomEllipses(int count, uint64_t seed) {
-    Random random(seed);
-    std::vector<Rect> ellipses;
-    for (int i = 0; i < count; ++i) {
-        const int64_t w = random.Between(8 * 16, 400 * 16), h = random.Between(8 * 16, 400 * 16);
-        const int64_t x = random.Between(0, kWidth * 16 - w), y = random.Between(0, kHeight * 16 - h);
-        ellipses.push_back({Sixteenths(x), Sixteenths(y), Sixteenths(w), Sixteenths(h)});
-    }
-    return ellipses;
-}
-
-DrawCase Rectangles(const std::string& name, std::vector<Rect> rects) {
+// Boxes filled one call each: rectangles or the ellipses inside them.
+DrawCase Boxes(const std::string& name, std::vector<FixedRect> boxes,
+               GpStatus (*fill)(GpGraphics*, GpBrush*, Fixed, Fixed, Fixed, Fixed),
+               void (*path)(cairo_t*, double, double, double, double), bool shift) {
     DrawCase c;
     c.name = name;
-    c.kx5 = [rects](GpGraphics* g) {
+    c.shift = shift;
+    c.kx5 = [boxes, fill](GpGraphics* g) {
         GpBrush* ink = InkBrush();
-        for (const Rect& r : rects) KXGdipFillRectangle(g, ink, r.x, r.y, r.w, r.h);
+        for (const FixedRect& r : boxes) fill(g, ink, r.x, r.y, r.width, r.height);
     };
-    c.cairo = [rects](cairo_t* cr) {
-        for (const Rect& r : rects) {
-            cairo_rectangle(cr, ToDouble(r.x), ToDouble(r.y), ToDouble(r.w), ToDouble(r.h));
+    c.cairo = [boxes, path](cairo_t* cr) {
+        for (const FixedRect& r : boxes) {
+            path(cr, ToDouble(r.x), ToDouble(r.y), ToDouble(r.width), ToDouble(r.height));
             cairo_fill(cr);
         }
     };
     return c;
+}
+
+DrawCase Rectangles(const std::string& name, std::vector<FixedRect> rects) {
+    return Boxes(name, std::move(rects), KXGdipFillRectangle, cairo_rectangle, false);
 }
 
 DrawCase Polygons(const std::string& name, Figures figures) {
@@ -69,23 +60,6 @@ DrawCase Polygons(const std::string& name, Figures figures) {
     return c;
 }
 
-DrawCase Ellipses(const std::string& name, std::vector<Rect> ellipses) {
-    DrawCase c;
-    c.name = name;
-    c.shift = true;
-    c.kx5 = [ellipses](GpGraphics* g) {
-        GpBrush* ink = InkBrush();
-        for (const Rect& e : ellipses) KXGdipFillEllipse(g, ink, e.x, e.y, e.w, e.h);
-    };
-    c.cairo = [ellipses](cairo_t* cr) {
-        for (const Rect& e : ellipses) {
-            AddEllipse(cr, ToDouble(e.x), ToDouble(e.y), ToDouble(e.w), ToDouble(e.h));
-            cairo_fill(cr);
-        }
-    };
-    return c;
-}
-
 std::vector<DrawCase> Make() {
     std::vector<DrawCase> cases;
     cases.push_back(Rectangles("fill/rect8", RandomRects(8, 10000, 1)));
@@ -95,7 +69,8 @@ std::vector<DrawCase> Make() {
     cases.push_back(Polygons("fill/poly10", RandomStars(10, 100, 5)));
     cases.push_back(Polygons("fill/poly100", RandomStars(100, 100, 6)));
     cases.push_back(Polygons("fill/poly1000", RandomStars(1000, 100, 7)));
-    cases.push_back(Ellipses("fill/ellipses", RandomEllipses(1000, 8)));
+    cases.push_back(Boxes("fill/ellipses", RandomEllipses(1000, 8, 400, 8), KXGdipFillEllipse,
+                          AddEllipse, true));
     cases.push_back(Rectangles("fill/fullscreen", {{0, 0, Whole(kWidth), Whole(kHeight)}}));
     return cases;
 }

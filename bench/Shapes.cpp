@@ -41,6 +41,18 @@ Figures RandomStars(int vertices, int count, uint64_t seed) {
     return figures;
 }
 
+std::vector<FixedRect> RandomEllipses(int count, int least, int most, uint64_t seed) {
+    Random random(seed);
+    std::vector<FixedRect> ellipses;
+    for (int i = 0; i < count; ++i) {
+        const int64_t w = random.Between(least * 16, most * 16);
+        const int64_t h = random.Between(least * 16, most * 16);
+        const int64_t x = random.Between(0, kWidth * 16 - w), y = random.Between(0, kHeight * 16 - h);
+        ellipses.push_back({Sixteenths(x), Sixteenths(y), Sixteenths(w), Sixteenths(h)});
+    }
+    return ellipses;
+}
+
 Figures RandomPolylines(int vertices, int count, uint64_t seed) {
     Random random(seed);
     Figures figures;

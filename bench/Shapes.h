@@ -14,6 +14,8 @@ Figures RandomTriangles(int count, uint64_t seed);
 // Star-like polygons: `vertices` points at even angles around a random centre, each at a
 // random distance, so that edges cross and the even-odd rule matters.
 Figures RandomStars(int vertices, int count, uint64_t seed);
+// Boxes of ellipses from `least` to `most` pixels wide and high, anywhere on the screen.
+std::vector<FixedRect> RandomEllipses(int count, int least, int most, uint64_t seed);
 // Open polylines of random points on the screen.
 Figures RandomPolylines(int vertices, int count, uint64_t seed);
 

@@ -51,14 +51,8 @@ DrawCase Polylines(const std::string& name, const PenSpec& spec, Figures lines) 
     return c;
 }
 
-DrawCase DashedEllipses(const std::string& name, const PenSpec& spec, int count) {
-    std::vector<FixedRect> ellipses;
-    Random random(21);
-    for (int i = 0; i < count; ++i) {
-        const int64_t w = random.Between(40, 600), h = random.Between(40, 600);
-        const int64_t x = random.Between(8, kWidth - 8 - w), y = random.Between(8, kHeight - 8 - h);
-        ellipses.push_back({Whole(x), Whole(y), Whole(w), Whole(h)});
-    }
+DrawCase DashedEllipses(const std::string& name, const PenSpec& spec,
+                        std::vector<FixedRect> ellipses) {
     DrawCase c;
     c.name = name;
     c.shift = true;
@@ -84,7 +78,8 @@ std::vector<DrawCase> Make() {
                               RandomPolylines(20, 100, 12)));
     cases.push_back(Polylines("stroke/wide-round", {10, LineJoinRound, false},
                               RandomPolylines(20, 100, 13)));
-    cases.push_back(DashedEllipses("stroke/dashed-ellipse", {4, LineJoinMiter, true}, 100));
+    cases.push_back(DashedEllipses("stroke/dashed-ellipse", {4, LineJoinMiter, true},
+                                   RandomEllipses(100, 40, 600, 21)));
     return cases;
 }
 

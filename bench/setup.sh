@@ -1,9 +1,9 @@
 #!/bin/sh
-# Installs what the benchmark needs beyond the library's own build: Cairo (the peer it runs
-# beside) and Google Benchmark. Debian or Ubuntu; run as root.
+# Installs what the benchmark needs beyond the library's own build: the peers it runs beside
+# (Cairo, pixman, FreeType), Google Benchmark and pkg-config. Debian or Ubuntu; run as root.
 set -e
 missing=""
-for package in libcairo2-dev libbenchmark-dev pkg-config; do
+for package in libcairo2-dev libbenchmark-dev libpixman-1-dev libfreetype-dev pkg-config; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $package"
     fi
