@@ -67,13 +67,17 @@ def load_times(path):
 
 
 def pairs(times):
-    """(case, peer) in the order the benchmarks ran."""
-    rows = []
+    """(case, peer), the cases in the order they first ran, each with all its peers."""
+    cases = {}
     for name in times:
         case, _, side = name.rpartition("/")
         if side != "kx5" and case + "/kx5" in times:
-            rows.append((case, side))
-    return rows
+            cases.setdefault(case, []).append(side)
+    return [(case, peer) for case, peers in cases.items() for peer in peers]
+
+
+def ratio(r):
+    return "%.2f" % r if r >= 0.1 else "%.2g" % r
 
 
 def show(us):
@@ -93,11 +97,11 @@ def table(times, before):
     lines = [head, rule]
     for case, peer in pairs(times):
         ours, theirs = times[case + "/kx5"], times[case + "/" + peer]
-        row = "| %s | %s | %s | %s | %.2f |" % (case, peer, show(ours), show(theirs),
-                                                ours / theirs)
+        row = "| %s | %s | %s | %s | %s |" % (case, peer, show(ours), show(theirs),
+                                              ratio(ours / theirs))
         if before is not None:
             then = before.get(case + "/kx5")
-            row += (" %s | %.2f |" % (show(then), ours / then)) if then else " – | – |"
+            row += (" %s | %s |" % (show(then), ratio(ours / then))) if then else " – | – |"
         lines.append(row)
     return "\n".join(lines)
 
