@@ -7,42 +7,42 @@ namespace kx5bench {
 
 namespace {
 
-struct PenSpec {
+struct PenStyle {
     int width;
     GpLineJoin join;
     bool dashed;  // DashStyleDash: 3 on, 1 off
 };
 
-GpPen* MakePen(const PenSpec& spec) {
+GpPen* MakePen(const PenStyle& style) {
     GpPen* pen = nullptr;
-    KXGdipCreatePen1(kInk, Whole(spec.width), UnitPixel, &pen);
-    KXGdipSetPenLineJoin(pen, spec.join);
-    if (spec.dashed) KXGdipSetPenDashStyle(pen, DashStyleDash);
+    KXGdipCreatePen1(kInk, Whole(style.width), UnitPixel, &pen);
+    KXGdipSetPenLineJoin(pen, style.join);
+    if (style.dashed) KXGdipSetPenDashStyle(pen, DashStyleDash);
     return pen;
 }
 
-void SetCairoPen(cairo_t* cr, const PenSpec& spec) {
-    cairo_set_line_width(cr, spec.width);
+void SetCairoPen(cairo_t* cr, const PenStyle& style) {
+    cairo_set_line_width(cr, style.width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, spec.join == LineJoinRound ? CAIRO_LINE_JOIN_ROUND
+    cairo_set_line_join(cr, style.join == LineJoinRound ? CAIRO_LINE_JOIN_ROUND
                                                        : CAIRO_LINE_JOIN_MITER);
     cairo_set_miter_limit(cr, 10);
-    const double dashes[2] = {3.0 * spec.width, 1.0 * spec.width};
-    cairo_set_dash(cr, dashes, spec.dashed ? 2 : 0, 0);
+    const double dashes[2] = {3.0 * style.width, 1.0 * style.width};
+    cairo_set_dash(cr, dashes, style.dashed ? 2 : 0, 0);
 }
 
-DrawCase Polylines(const std::string& name, const PenSpec& spec, Figures lines) {
+DrawCase Polylines(const std::string& name, const PenStyle& style, Figures lines) {
     DrawCase c;
     c.name = name;
     c.shift = true;
-    GpPen* pen = MakePen(spec);
+    GpPen* pen = MakePen(style);
     c.kx5 = [pen, lines](GpGraphics* g) {
         for (const std::vector<FixedPoint>& l : lines) {
             KXGdipDrawLines(g, pen, l.data(), INT(l.size()));
         }
     };
-    c.cairo = [spec, lines](cairo_t* cr) {
-        SetCairoPen(cr, spec);
+    c.cairo = [style, lines](cairo_t* cr) {
+        SetCairoPen(cr, style);
         for (const std::vector<FixedPoint>& l : lines) {
             AddFigure(cr, l, false);
             cairo_stroke(cr);
@@ -51,17 +51,17 @@ DrawCase Polylines(const std::string& name, const PenSpec& spec, Figures lines) 
     return c;
 }
 
-DrawCase DashedEllipses(const std::string& name, const PenSpec& spec,
+DrawCase DashedEllipses(const std::string& name, const PenStyle& style,
                         std::vector<FixedRect> ellipses) {
     DrawCase c;
     c.name = name;
     c.shift = true;
-    GpPen* pen = MakePen(spec);
+    GpPen* pen = MakePen(style);
     c.kx5 = [pen, ellipses](GpGraphics* g) {
         for (const FixedRect& e : ellipses) KXGdipDrawEllipse(g, pen, e.x, e.y, e.width, e.height);
     };
-    c.cairo = [spec, ellipses](cairo_t* cr) {
-        SetCairoPen(cr, spec);
+    c.cairo = [style, ellipses](cairo_t* cr) {
+        SetCairoPen(cr, style);
         for (const FixedRect& e : ellipses) {
             AddEllipse(cr, ToDouble(e.x), ToDouble(e.y), ToDouble(e.width), ToDouble(e.height));
             cairo_stroke(cr);
