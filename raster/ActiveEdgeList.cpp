@@ -62,19 +62,23 @@ void ResortNewestFirst(Edge** a, int32_t n, Edge** scratch) {
 
 }  // namespace
 
-ActiveEdgeList::~ActiveEdgeList() {
-    Free(edges);
-    Free(scratch_);
-    Free(batch_);
-}
+ActiveEdgeList::~ActiveEdgeList() { Free(block_); }
 
 GpStatus ActiveEdgeList::Init(int32_t capacity) {
-    if (capacity < 1) capacity = 1;
-    edges = AllocateArray<Edge*>(size_t(capacity));
-    scratch_ = AllocateArray<Edge*>(size_t(capacity));
-    batch_ = AllocateArray<Edge*>(size_t(capacity));
+    Free(block_);
+    block_ = nullptr;
+    edges = scratch_ = batch_ = nullptr;
     count = 0;
-    return edges && scratch_ && batch_ ? Ok : OutOfMemory;
+    if (capacity < 1) capacity = 1;
+    Edge** arrays = local_;
+    if (capacity > kLocalEdges) {
+        arrays = block_ = AllocateArray<Edge*>(3 * size_t(capacity));
+        if (!arrays) return OutOfMemory;
+    }
+    edges = arrays;
+    scratch_ = arrays + capacity;
+    batch_ = arrays + 2 * size_t(capacity);
+    return Ok;
 }
 
 void ActiveEdgeList::Activate(Edge* const* batch, int32_t n) {

@@ -24,7 +24,8 @@ class ActiveEdgeList {
     ActiveEdgeList(const ActiveEdgeList&) = delete;
     ActiveEdgeList& operator=(const ActiveEdgeList&) = delete;
 
-    // Room for capacity edges in all; OutOfMemory when the arrays cannot be allocated.
+    // Room for capacity edges in all (up to kLocalEdges without an allocation); OutOfMemory when
+    // the arrays cannot be allocated.
     GpStatus Init(int32_t capacity);
 
     // Inserts the edges of batch, oldest first, as that many single insertions would.
@@ -35,9 +36,13 @@ class ActiveEdgeList {
     Edge** edges = nullptr;
     int32_t count = 0;
 
+    static constexpr int32_t kLocalEdges = 32;
+
   private:
     Edge** scratch_ = nullptr;  // merge output and sort buffer
     Edge** batch_ = nullptr;    // activation batch being sorted
+    Edge** block_ = nullptr;    // the heap block of the three arrays, or null
+    Edge* local_[3 * kLocalEdges];
 };
 
 // One row's walk over the active list: edges that stay are stepped to the next row and kept in

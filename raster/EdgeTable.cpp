@@ -1,5 +1,7 @@
 #include "raster/EdgeTable.h"
 
+#include <cstring>
+
 #include "foundation/Memory.h"
 
 namespace kx5 {
@@ -11,11 +13,107 @@ inline bool MakesEdge(const FixedPoint& previous, const FixedPoint& current) {
     return ((previous.y - current.y) >> 16) != 0;
 }
 
+// Below this many edges the table is sorted by merges (insertion-sorted runs, then merges that
+// take the left element on ties), above it by the radix sort, whose passes cost a count table
+// of their own each.
+constexpr int32_t kRadixSortFrom = 4096;
+constexpr int32_t kRunLength = 16;
+
+inline void InsertionSortByTop(Edge** a, int32_t n) {
+    for (int32_t i = 1; i < n; ++i) {
+        Edge* e = a[i];
+        const Fixed y = e->yTop;
+        int32_t j = i;
+        for (; j > 0 && a[j - 1]->yTop > y; --j) a[j] = a[j - 1];
+        a[j] = e;
+    }
+}
+
 }  // namespace
+
+void SortEdgesByTop(Edge** order, int32_t n, Edge** scratch) {
+    if (n <= EdgeTable::kLocalEdges) {
+        InsertionSortByTop(order, n);
+        return;
+    }
+    if (n >= kRadixSortFrom && RadixSortEdgesByTop(order, n)) return;
+    for (int32_t i = 0; i < n; i += kRunLength) {
+        InsertionSortByTop(order + i, n - i < kRunLength ? n - i : kRunLength);
+    }
+    Edge** from = order;
+    Edge** to = scratch;
+    for (int32_t width = kRunLength; width < n; width *= 2) {
+        for (int32_t lo = 0; lo < n; lo += 2 * width) {
+            const int32_t mid = lo + width < n ? lo + width : n;
+            const int32_t hi = mid + width < n ? mid + width : n;
+            int32_t i = lo, j = mid, k = lo;
+            if (mid == hi || from[mid - 1]->yTop <= from[mid]->yTop) {
+                while (i < hi) to[k++] = from[i++];  // already in order
+                continue;
+            }
+            while (i < mid && j < hi) {
+                to[k++] = from[j]->yTop < from[i]->yTop ? from[j++] : from[i++];
+            }
+            while (i < mid) to[k++] = from[i++];
+            while (j < hi) to[k++] = from[j++];
+        }
+        Edge** t = from;
+        from = to;
+        to = t;
+    }
+    if (from != order) memcpy(order, from, size_t(n) * sizeof *order);
+}
+
+// An LSD radix sort over the bits in which the yTop values differ.
+bool RadixSortEdgesByTop(Edge** order, int32_t n) {
+    if (n <= 1) return true;
+    struct Keyed {
+        uint64_t key;
+        Edge* edge;
+    };
+    const size_t edgeCount = size_t(n);
+    Keyed* keyed = AllocateArray<Keyed>(edgeCount * 2);
+    if (!keyed) return false;
+    Fixed low = order[0]->yTop, high = order[0]->yTop;
+    for (size_t i = 1; i < edgeCount; ++i) {
+        low = order[i]->yTop < low ? order[i]->yTop : low;
+        high = order[i]->yTop > high ? order[i]->yTop : high;
+    }
+    for (size_t i = 0; i < edgeCount; ++i) {
+        keyed[i] = Keyed{uint64_t(order[i]->yTop) - uint64_t(low), order[i]};
+    }
+    const uint64_t range = uint64_t(high) - uint64_t(low);
+    constexpr int kDigitBits = 11;
+    constexpr size_t kDigits = size_t(1) << kDigitBits;
+    Keyed* from = keyed;
+    Keyed* to = keyed + edgeCount;
+    for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kDigitBits) {
+        size_t start[kDigits] = {};
+        for (size_t i = 0; i < edgeCount; ++i) ++start[(from[i].key >> shift) & (kDigits - 1)];
+        size_t sum = 0;
+        for (size_t d = 0; d < kDigits; ++d) {
+            const size_t c = start[d];
+            start[d] = sum;
+            sum += c;
+        }
+        for (size_t i = 0; i < edgeCount; ++i) {
+            to[start[(from[i].key >> shift) & (kDigits - 1)]++] = from[i];
+        }
+        Keyed* t = from;
+        from = to;
+        to = t;
+    }
+    for (size_t i = 0; i < edgeCount; ++i) order[i] = from[i].edge;
+    Free(keyed);
+    return true;
+}
 
 GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t polygonCount,
                         EdgeTable* table) {
-    *table = EdgeTable{};
+    table->edges = nullptr;
+    table->order = nullptr;
+    table->count = 0;
+    table->block = nullptr;
     if (!points || !counts || polygonCount <= 0) return Ok;
 
     // First pass: how many sides qualify. A polygon of one or two points encloses nothing: its
@@ -34,12 +132,18 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
     if (edgeCount == 0) return Ok;
     if (edgeCount > size_t(INT32_MAX)) return OutOfMemory;
 
-    Edge* edges = AllocateArray<Edge>(edgeCount);
-    Edge** order = AllocateArray<Edge*>(edgeCount);
-    if (!edges || !order) {
-        Free(edges);
-        Free(order);
-        return OutOfMemory;
+    // One block: the edges, the order, and the sort's scratch array.
+    Edge* edges = table->localEdges;
+    Edge** order = table->localOrder;
+    Edge** scratch = nullptr;
+    if (edgeCount > size_t(EdgeTable::kLocalEdges)) {
+        if (edgeCount > (size_t(-1) / 2) / (sizeof(Edge) + 2 * sizeof(Edge*))) return OutOfMemory;
+        void* block = Allocate(edgeCount * (sizeof(Edge) + 2 * sizeof(Edge*)));
+        if (!block) return OutOfMemory;
+        edges = static_cast<Edge*>(block);
+        order = reinterpret_cast<Edge**>(edges + edgeCount);
+        scratch = order + edgeCount;
+        table->block = block;
     }
 
     Edge* e = edges;
@@ -59,55 +163,15 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
             e->dxdy = FixedDiv(prev.x - cur.x, dy);
             e->blockIndex = 0;
             e->blockWidth = 0;
+            order[e - edges] = e;
             ++e;
         }
         polygon += n;
     }
 
     // A stable sort by yTop gives the buckets in ascending yTop with each chain in the order
-    // the linked-list insertion would make, without a walk per edge: here an LSD radix sort
-    // over the bits in which the yTop values differ.
-    struct Keyed {
-        uint64_t key;
-        Edge* edge;
-    };
-    Keyed* keyed = AllocateArray<Keyed>(edgeCount * 2);
-    if (!keyed) {
-        Free(edges);
-        Free(order);
-        return OutOfMemory;
-    }
-    Fixed low = edges[0].yTop, high = edges[0].yTop;
-    for (size_t i = 1; i < edgeCount; ++i) {
-        low = edges[i].yTop < low ? edges[i].yTop : low;
-        high = edges[i].yTop > high ? edges[i].yTop : high;
-    }
-    for (size_t i = 0; i < edgeCount; ++i) {
-        keyed[i] = Keyed{uint64_t(edges[i].yTop) - uint64_t(low), edges + i};
-    }
-    const uint64_t range = uint64_t(high) - uint64_t(low);
-    constexpr int kDigitBits = 11;
-    constexpr size_t kDigits = size_t(1) << kDigitBits;
-    Keyed* from = keyed;
-    Keyed* to = keyed + edgeCount;
-    for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kDigitBits) {
-        size_t start[kDigits] = {};
-        for (size_t i = 0; i < edgeCount; ++i) ++start[(from[i].key >> shift) & (kDigits - 1)];
-        size_t sum = 0;
-        for (size_t d = 0; d < kDigits; ++d) {
-            const size_t n = start[d];
-            start[d] = sum;
-            sum += n;
-        }
-        for (size_t i = 0; i < edgeCount; ++i) {
-            to[start[(from[i].key >> shift) & (kDigits - 1)]++] = from[i];
-        }
-        Keyed* t = from;
-        from = to;
-        to = t;
-    }
-    for (size_t i = 0; i < edgeCount; ++i) order[i] = from[i].edge;
-    Free(keyed);
+    // the linked-list insertion would make, without a walk per edge.
+    SortEdgesByTop(order, int32_t(edgeCount), scratch);
 
     table->edges = edges;
     table->order = order;
@@ -116,9 +180,11 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
 }
 
 void FreeEdgeTable(EdgeTable* table) {
-    Free(table->edges);
-    Free(table->order);
-    *table = EdgeTable{};
+    Free(table->block);
+    table->edges = nullptr;
+    table->order = nullptr;
+    table->count = 0;
+    table->block = nullptr;
 }
 
 }  // namespace kx5

@@ -2,7 +2,8 @@
 //
 // The table is one array of edge records and one array of pointers to them in ascending yTop;
 // edges with the same yTop keep the order in which the polygon sides come. A bucket (all edges
-// that start at one yTop) is a run of equal yTop in that order.
+// that start at one yTop) is a run of equal yTop in that order. Small tables live in the table
+// itself, larger ones in one heap block.
 #pragma once
 
 #include "foundation/Fixed.h"
@@ -19,9 +20,18 @@ struct Edge {
 };
 
 struct EdgeTable {
+    static constexpr int32_t kLocalEdges = 32;
+
+    EdgeTable() = default;
+    EdgeTable(const EdgeTable&) = delete;
+    EdgeTable& operator=(const EdgeTable&) = delete;
+
     Edge* edges = nullptr;   // in the order the sides were found
     Edge** order = nullptr;  // by yTop, ties in side order
     int32_t count = 0;
+    void* block = nullptr;   // the heap block of edges and order, or null
+    Edge localEdges[kLocalEdges];
+    Edge* localOrder[kLocalEdges];
 };
 
 // Builds the table of every side of the polygons of three or more points whose y difference
@@ -30,5 +40,11 @@ struct EdgeTable {
 GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t polygonCount,
                         EdgeTable* table);
 void FreeEdgeTable(EdgeTable* table);
+
+// Stable sorts of order[0, n) by yTop. SortEdgesByTop picks its method by n and uses
+// scratch[0, n) when n is above kLocalEdges; RadixSortEdgesByTop is the general LSD radix sort it must equal, which allocates (false when
+// it cannot, order unchanged).
+void SortEdgesByTop(Edge** order, int32_t n, Edge** scratch);
+bool RadixSortEdgesByTop(Edge** order, int32_t n);
 
 }  // namespace kx5

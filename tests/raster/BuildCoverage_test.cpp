@@ -225,15 +225,24 @@ TEST(BuildCoverage, GrowsTheBufferAndReportsAllocationFailure) {
     EXPECT_EQ(map, test::ReferenceCoverage(comb, 256, 8));
 
     // Whichever allocation fails (edge table, active list, or a growth of the buffer), the
-    // result is OutOfMemory and the mask keeps its buffer with only the end record.
-    for (long countdown = 0; countdown <= 5; ++countdown) {
+    // result is OutOfMemory and the mask's buffer holds only the end record; a failure before
+    // any growth (the first two allocations) leaves the buffer its first size. Once enough
+    // allocations succeed, so does the build.
+    long countdown = 0;
+    for (;; ++countdown) {
+        ASSERT_LT(countdown, 100);
         MaskBitmap failing(4, 4);
         SetAllocationFailureCountdown(countdown);
-        EXPECT_EQ(Build(failing, comb), OutOfMemory) << countdown;
+        const GpStatus status = Build(failing, comb);
         SetAllocationFailureCountdown(-1);
-        EXPECT_EQ(failing.capacity, 256);
+        if (status == Ok) break;
+        EXPECT_EQ(status, OutOfMemory) << countdown;
+        if (countdown < 2) {
+            EXPECT_EQ(failing.capacity, 256);
+        }
         EXPECT_EQ(StreamOf(failing), (Words{0, 0}));
     }
+    EXPECT_GE(countdown, 3);  // the edge table, the active list and at least one growth
 }
 
 void ExpectMatchesReference(const PolygonSet& set, int32_t width, int32_t height, int trial) {

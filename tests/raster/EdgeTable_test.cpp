@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "raster/RasterTestSupport.h"
@@ -92,6 +94,64 @@ TEST(EdgeTable, DegeneratePolygonsAddNothing) {
     EXPECT_EQ(b.table.edges[0].x, F(1));
     EXPECT_EQ(b.table.edges[0].yTop, F(1));
     EXPECT_EQ(b.table.edges[1].yBottom, F(6));
+}
+
+// The sort the table uses (insertion below 33 edges, merges, the radix sort from 4096) against
+// the radix sort alone and a library stable sort, on random keys from few distinct values (long
+// runs of ties, where stability shows) to the whole signed range, in sizes around each switch.
+TEST(EdgeTable, SortByTopMatchesTheRadixSortOnRandomKeys) {
+    std::mt19937_64 rng(20240611);
+    const int32_t sizes[] = {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 64, 65, 500, 4095, 4096, 9000};
+    const uint64_t spreads[] = {3, 1000, uint64_t(1) << 40, 0};  // 0: any 64-bit value
+    for (int32_t n : sizes) {
+        for (uint64_t spread : spreads) {
+            for (int round = 0; round < 3; ++round) {
+                std::vector<Edge> edges(size_t(n) + 1);
+                const Fixed base = Fixed(rng());
+                for (Edge& e : edges) {
+                    const uint64_t r = rng();
+                    e.yTop = spread ? base / 2 + Fixed(r % spread) : Fixed(r);
+                }
+                if (round == 1) {  // ascending with a few out of place, as polygons often come
+                    std::sort(edges.begin(), edges.end(),
+                              [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+                    for (int32_t k = 0; k + 1 < n; k += 7) std::swap(edges[k], edges[k + 1]);
+                }
+                std::vector<Edge*> fast(size_t(n) + 1), scratch(size_t(n) + 1);
+                for (int32_t i = 0; i < n; ++i) fast[i] = &edges[i];
+                std::vector<Edge*> radix = fast, library = fast;
+                SortEdgesByTop(fast.data(), n, scratch.data());
+                ASSERT_TRUE(RadixSortEdgesByTop(radix.data(), n));
+                std::stable_sort(library.begin(), library.begin() + n,
+                                 [](const Edge* a, const Edge* b) { return a->yTop < b->yTop; });
+                ASSERT_EQ(fast, radix) << n << " " << spread << " " << round;
+                ASSERT_EQ(fast, library) << n << " " << spread << " " << round;
+            }
+        }
+    }
+}
+
+// Tables that fit in the record and tables that take a heap block hold the same edges in the
+// same order.
+TEST(EdgeTable, LargeTablesOrderLikeSmallOnes) {
+    std::mt19937 rng(7);
+    for (int32_t sides : {3, 31, 32, 33, 200}) {
+        PolygonSet set;
+        std::vector<FixedPoint> polygon;
+        for (int32_t i = 0; i < sides; ++i) {
+            polygon.push_back(FixedPoint{F(rng() % 64), F((rng() % 16) * 0.5 + 1)});
+        }
+        set.AddFixed(polygon);
+        Built b(set);
+        ASSERT_EQ(b.status, Ok);
+        std::vector<const Edge*> expected;
+        for (int32_t i = 0; i < b.table.count; ++i) expected.push_back(&b.table.edges[i]);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Edge* a, const Edge* b) { return a->yTop < b->yTop; });
+        EXPECT_EQ(std::vector<const Edge*>(b.table.order, b.table.order + b.table.count), expected)
+            << sides;
+        EXPECT_EQ(b.table.block == nullptr, b.table.count <= EdgeTable::kLocalEdges) << sides;
+    }
 }
 
 }  // namespace

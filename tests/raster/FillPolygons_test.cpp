@@ -200,15 +200,30 @@ TEST(FillPolygons, FailedPrepareIsReturnedAndNothingIsPainted) {
     EXPECT_EQ(brush.releases, 0);
 }
 
+// Whichever allocation fails, the fill reports OutOfMemory and releases the brush; with a
+// later countdown it succeeds. A rectangle's two edges fit in the tables' own room, a comb of
+// 60 teeth (240 sides) takes heap blocks for its edge table and active list.
 TEST(FillPolygons, AllocationFailureReleasesTheBrushAndReportsOutOfMemory) {
-    for (long countdown = 0; countdown < 5; ++countdown) {
-        Surface s(8, 8);
-        TestBrush brush(kInk);
-        SetAllocationFailureCountdown(countdown);
-        const GpStatus status = Fill(s, brush, PolygonSet().Rect(1, 1, 6, 6));
-        SetAllocationFailureCountdown(-1);
-        EXPECT_EQ(status, OutOfMemory) << countdown;
-        EXPECT_EQ(brush.releases, brush.prepares) << countdown;
+    PolygonSet comb;
+    for (int i = 0; i < 60; ++i) comb.Add({{0.5 + 0.1 * i, 1}, {7, 1.5}, {6.5, 6}, {1, 6.5}});
+    const struct {
+        PolygonSet set;
+        long leastFailures;
+    } cases[] = {{PolygonSet().Rect(1, 1, 6, 6), 0}, {comb, 2}};
+    for (const auto& c : cases) {
+        long countdown = 0;
+        for (;; ++countdown) {
+            ASSERT_LT(countdown, 100);
+            Surface s(8, 8);
+            TestBrush brush(kInk);
+            SetAllocationFailureCountdown(countdown);
+            const GpStatus status = Fill(s, brush, c.set);
+            SetAllocationFailureCountdown(-1);
+            EXPECT_EQ(brush.releases, brush.prepares) << countdown;
+            if (status == Ok) break;
+            EXPECT_EQ(status, OutOfMemory) << countdown;
+        }
+        EXPECT_GE(countdown, c.leastFailures);
     }
 }
 
