@@ -1,6 +1,7 @@
-// FillPathOnGraphics: give up on an empty clip, copy, transform and flatten the path, skip it
-// when it misses the update rectangle, scan-convert it into the surface (into a copy merged
-// back through the clip while one is set), copy its bounds to the device.
+// FillPathOnGraphics: give up on an empty clip, transform and flatten the path (a path without
+// curves needs only its points transformed, or nothing at all), skip it when it misses the
+// update rectangle, scan-convert it into the surface (into a copy merged back through the clip
+// while one is set), copy its bounds to the device.
 #include "graphics/FillPath.h"
 
 #include "foundation/Memory.h"
@@ -12,40 +13,93 @@
 
 namespace kx5 {
 
-GpStatus FillPathOnGraphics(Graphics* graphics, Brush* brush, const Path* path) {
-    if (!graphics || !brush || !path) return InvalidParameter;
-    if (ClipIsEmpty(*graphics)) return Ok;
-    if (!graphics->surface) return GenericError;
+namespace {
 
-    Path* copy = path->Clone();
-    if (!copy) return OutOfMemory;
-    const Matrix& world = graphics->worldTransform;
-    GpStatus status = FlattenPath(*copy, world.IsIdentity() ? nullptr : &world, kFixedQuarter);
+// Device-space polygons into the target, once the clip and the surface have been checked.
+GpStatus FillDevicePolygons(Graphics* graphics, Brush* brush, const FixedPoint* points,
+                            const int32_t* counts, int32_t polygonCount, const IntRect& bounds) {
     IntRect visible;
-    if (status != Ok || !IntersectRect(&visible, graphics->updateRect, copy->bounds)) {
-        Delete(copy);
-        return status;
-    }
+    if (!IntersectRect(&visible, graphics->updateRect, bounds)) return Ok;
 
     // A stroke in progress has made the copy it draws its pieces into; otherwise a clip region
     // needs a copy of the surface to merge back through its mask.
     bool madeCopy = false;
-    if (BeginClipCopy(graphics, &madeCopy) != Ok) {
-        Delete(copy);
-        return OutOfMemory;
-    }
+    if (BeginClipCopy(graphics, &madeCopy) != Ok) return OutOfMemory;
 
-    const IntRect bounds = copy->bounds;
-    status = graphics->target->FillPolygons(
-        brush, copy->points.Data(), reinterpret_cast<const int32_t*>(copy->figures.Data()),
-        int32_t(copy->figures.Count()), &bounds, graphics->renderingOrigin,
-        graphics->roundingMode);
-    Delete(copy);
+    const GpStatus status =
+        graphics->target->FillPolygons(brush, points, counts, polygonCount, &bounds,
+                                       graphics->renderingOrigin, graphics->roundingMode);
 
     if (madeCopy) MergeCopyThroughClip(graphics);
     if (graphics->hdc && status == Ok) {
         graphics->FlushRect(bounds.x, bounds.y, bounds.width, bounds.height);
     }
+    return status;
+}
+
+bool HasCurves(const Path& path) {
+    const uint8_t* types = path.types.Data();
+    for (uint32_t i = 0, n = path.types.Count(); i < n; ++i) {
+        if ((types[i] & kPointKindMask) == kPointBezier) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+GpStatus FillPolygonsOnGraphics(Graphics* graphics, Brush* brush, const FixedPoint* points,
+                                const int32_t* counts, int32_t polygonCount,
+                                const IntRect& bounds) {
+    if (!graphics || !brush) return InvalidParameter;
+    if (ClipIsEmpty(*graphics)) return Ok;
+    if (!graphics->surface) return GenericError;
+    const Matrix& world = graphics->worldTransform;
+    int64_t total = 0;
+    if (!world.IsIdentity()) {
+        for (int32_t i = 0; i < polygonCount; ++i) total += counts[i] > 0 ? counts[i] : 0;
+    }
+    // Flattening leaves the bounds of a path without points as they are.
+    if (total == 0) return FillDevicePolygons(graphics, brush, points, counts, polygonCount, bounds);
+
+    // The points through the world transform, in a local array for small shapes.
+    if (total > kMaxArrayElements) return OutOfMemory;
+    constexpr int64_t kLocalPoints = 64;
+    FixedPoint local[kLocalPoints];
+    FixedPoint* moved = total <= kLocalPoints ? local : AllocateArray<FixedPoint>(size_t(total));
+    if (!moved) return OutOfMemory;
+    for (int64_t i = 0; i < total; ++i) moved[i] = points[i];
+    world.TransformPoints(moved, int32_t(total));
+    const GpStatus status = FillDevicePolygons(graphics, brush, moved, counts, polygonCount,
+                                               TransformBounds(bounds, world));
+    if (moved != local) Free(moved);
+    return status;
+}
+
+GpStatus FillPathOnGraphics(Graphics* graphics, Brush* brush, const Path* path) {
+    if (!graphics || !brush || !path) return InvalidParameter;
+    // Flattening a path without curves keeps its points, figures and bounds.
+    if (path->points.Count() == path->types.Count() && !HasCurves(*path)) {
+        return FillPolygonsOnGraphics(graphics, brush, path->points.Data(),
+                                      reinterpret_cast<const int32_t*>(path->figures.Data()),
+                                      int32_t(path->figures.Count()), path->bounds);
+    }
+    return FillPathFlattened(graphics, brush, path);
+}
+
+GpStatus FillPathFlattened(Graphics* graphics, Brush* brush, const Path* path) {
+    if (!graphics || !brush || !path) return InvalidParameter;
+    if (ClipIsEmpty(*graphics)) return Ok;
+    if (!graphics->surface) return GenericError;
+    Path* copy = path->Clone();
+    if (!copy) return OutOfMemory;
+    const Matrix& world = graphics->worldTransform;
+    GpStatus status = FlattenPath(*copy, world.IsIdentity() ? nullptr : &world, kFixedQuarter);
+    if (status == Ok) {
+        status = FillDevicePolygons(graphics, brush, copy->points.Data(),
+                                    reinterpret_cast<const int32_t*>(copy->figures.Data()),
+                                    int32_t(copy->figures.Count()), copy->bounds);
+    }
+    Delete(copy);
     return status;
 }
 

@@ -105,13 +105,16 @@ GpStatus Graphics::CreateFromHWND(HWND hwnd, Graphics** out) {
 }
 
 GpStatus Graphics::CreateOnBitmap(Bitmap* bitmap, Graphics** out) {
-    Graphics* g = *out = NewRecord();
-    if (!g) return OutOfMemory;
-    g->surface = bitmap;
-    g->surfaceOwnedByImage = true;
-    g->dibBacked = true;
-    g->InitState();
-    return Ok;
+    void* block = kx5::Allocate(sizeof(Graphics));
+    *out = block ? new (block) Graphics(bitmap) : nullptr;
+    return *out ? Ok : OutOfMemory;
+}
+
+Graphics::Graphics(Bitmap* bitmap) {
+    surface = bitmap;
+    surfaceOwnedByImage = true;
+    dibBacked = true;
+    InitState();
 }
 
 Graphics::~Graphics() {

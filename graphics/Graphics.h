@@ -27,6 +27,8 @@ public:
     static GpStatus CreateFromHWND(HWND hwnd, Graphics** out);
     // A context drawing into an image it does not own.
     static GpStatus CreateOnBitmap(Bitmap* bitmap, Graphics** out);
+    // The same context as a local object, for the length of one call.
+    explicit Graphics(Bitmap* bitmap);
     ~Graphics();
 
     Graphics(const Graphics&) = delete;

@@ -181,10 +181,7 @@ GpStatus Bitmap::FillPolygons(Brush* brush, const FixedPoint* points, const int3
                               int32_t roundingMode) {
     if (!brush || !area) return InvalidParameter;
 
-    Graphics* graphics = nullptr;
-    GpStatus status = Graphics::CreateOnBitmap(this, &graphics);
-    if (status != Ok) return status;
-    if (!graphics) return OutOfMemory;
+    Graphics graphics(this);
     // A solid cache is one row of one colour that spans copy from in pieces (PaintSolid), and
     // a hatch cache repeats its period across its width (PaintHatch), so any width paints the
     // same pixels: both are made for the part of the area on the surface, never wider than the
@@ -203,8 +200,7 @@ GpStatus Bitmap::FillPolygons(Brush* brush, const FixedPoint* points, const int3
     }
     IntRect cacheRect{0, 0, 0, 0};
     Bitmap* cache = nullptr;
-    status = brush->Prepare(graphics, &prepared, &cacheRect, &cache);
-    Delete(graphics);
+    GpStatus status = brush->Prepare(&graphics, &prepared, &cacheRect, &cache);
     if (status != Ok) return status;
 
     EdgeTable table;
