@@ -59,7 +59,9 @@ GpStatus FillPolygonsOnGraphics(Graphics* graphics, Brush* brush, const FixedPoi
         for (int32_t i = 0; i < polygonCount; ++i) total += counts[i] > 0 ? counts[i] : 0;
     }
     // Flattening leaves the bounds of a path without points as they are.
-    if (total == 0) return FillDevicePolygons(graphics, brush, points, counts, polygonCount, bounds);
+    if (total == 0) {
+        return FillDevicePolygons(graphics, brush, points, counts, polygonCount, bounds);
+    }
 
     // The points through the world transform, in a local array for small shapes.
     if (total > kMaxArrayElements) return OutOfMemory;

@@ -23,7 +23,6 @@ GpStatus FillPathFlattened(Graphics* graphics, Brush* brush, const Path* path);
 // whose bounds, a path's bounds, are given: what FillPathOnGraphics does with a path of these
 // figures and no curves, without building the path.
 GpStatus FillPolygonsOnGraphics(Graphics* graphics, Brush* brush, const FixedPoint* points,
-                                const int32_t* counts, int32_t polygonCount,
-                                const IntRect& bounds);
+                                const int32_t* counts, int32_t polygonCount, const IntRect& bounds);
 
 }  // namespace kx5

@@ -29,7 +29,7 @@ struct EdgeTable {
     Edge* edges = nullptr;   // in the order the sides were found
     Edge** order = nullptr;  // by yTop, ties in side order
     int32_t count = 0;
-    void* block = nullptr;   // the heap block of edges and order, or null
+    void* block = nullptr;  // the heap block of edges and order, or null
     Edge localEdges[kLocalEdges];
     Edge* localOrder[kLocalEdges];
 };
@@ -42,8 +42,8 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
 void FreeEdgeTable(EdgeTable* table);
 
 // Stable sorts of order[0, n) by yTop. SortEdgesByTop picks its method by n and uses
-// scratch[0, n) when n is above kLocalEdges; RadixSortEdgesByTop is the general LSD radix sort it must equal, which allocates (false when
-// it cannot, order unchanged).
+// scratch[0, n) when n is above kLocalEdges; RadixSortEdgesByTop is the general LSD radix sort it
+// must equal, which allocates (false when it cannot, order unchanged).
 void SortEdgesByTop(Edge** order, int32_t n, Edge** scratch);
 bool RadixSortEdgesByTop(Edge** order, int32_t n);
 

@@ -294,14 +294,11 @@ void Bitmap::FillSpan(int32_t x, int32_t y, int32_t length, const ARGB* colour) 
         case 1:
             for (int32_t i = 0; i < length; ++i) SetPixelValue(x + i, y, c);
             break;
-        case 24:
-            if (b == g && g == r) {
-                memset(Row(y) + x * 3, b, size_t(length) * 3);
-            } else {
-                SetPixel(x, y, colour);
-                ReplicateSpan(x, y, length, 1);
-            }
+        case 24: {
+            const uint8_t pixel[3] = {b, g, r};
+            FillPixels24(Row(y) + x * 3, length, pixel);
             break;
+        }
         case 32:
             if (b == g && g == r && r == uint8_t(c >> 24)) {
                 memset(Row(y) + x * 4, b, size_t(length) * 4);
