@@ -65,6 +65,31 @@ inline ARGB Load32(const uint8_t* p) {
 
 }  // namespace
 
+void FillPixels24(uint8_t* p, int64_t count, const uint8_t pixel[3]) {
+    if (count <= 0) return;
+    if (pixel[0] == pixel[1] && pixel[1] == pixel[2]) {
+        memset(p, pixel[0], size_t(count) * 3);
+        return;
+    }
+    if (count < 16) {
+        for (; count > 0; --count, p += 3) p[0] = pixel[0], p[1] = pixel[1], p[2] = pixel[2];
+        return;
+    }
+    // The span's bytes repeat with period 3: one unaligned 16-byte store at the start, then
+    // 48-byte steps from the first 16-byte boundary after it, from the pattern at that phase.
+    uint8_t pattern[51];
+    for (int i = 0; i < 51; i += 3) memcpy(pattern + i, pixel, 3);
+    uint8_t* const end = p + 3 * count;
+    memcpy(p, pattern, 16);
+    uint8_t* a = p + (16 - (reinterpret_cast<uintptr_t>(p) & 15));
+    const uint8_t* from = pattern + (a - p) % 3;
+    for (; end - a >= 48; a += 48) memcpy(a, from, 48);
+    int64_t rest = end - a;
+    if (rest >= 32) memcpy(a, from, 32), a += 32, from += 32, rest -= 32;
+    if (rest >= 16) memcpy(a, from, 16), a += 16, from += 16, rest -= 16;
+    for (int64_t i = 0; i < rest; ++i) a[i] = from[i];
+}
+
 uint32_t ColourTableEntries(const BITMAPINFOHEADER& info) {
     uint32_t entries = info.biClrUsed;
     if (entries == 0 && (info.biBitCount == 1 || info.biBitCount == 4 || info.biBitCount == 8)) {

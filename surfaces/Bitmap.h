@@ -5,8 +5,6 @@
 // nibble for even x, 1-bit pixels bit 7 - (x mod 8).
 #pragma once
 
-#include <cstring>
-
 #include "foundation/Fixed.h"
 #include "surfaces/Image.h"
 
@@ -82,24 +80,8 @@ private:
     uint32_t colourCount = 0;
 };
 
-// Stores count copies of the 3-byte pixel at p, eight pixels (three 8-byte words) at a time.
-inline void FillPixels24(uint8_t* p, int64_t count, const uint8_t pixel[3]) {
-    if (count <= 0) return;
-    if (pixel[0] == pixel[1] && pixel[1] == pixel[2]) {
-        memset(p, pixel[0], size_t(count) * 3);
-        return;
-    }
-    uint8_t pattern[24];
-    for (int i = 0; i < 24; i += 3) memcpy(pattern + i, pixel, 3);
-    uint64_t w[3];
-    memcpy(w, pattern, 24);
-    for (; count >= 8; count -= 8, p += 24) {
-        memcpy(p, &w[0], 8);
-        memcpy(p + 8, &w[1], 8);
-        memcpy(p + 16, &w[2], 8);
-    }
-    for (; count > 0; --count, p += 3) p[0] = pixel[0], p[1] = pixel[1], p[2] = pixel[2];
-}
+// Stores count copies of the 3-byte pixel from p on, 16 bytes at a time where the span is long.
+void FillPixels24(uint8_t* p, int64_t count, const uint8_t pixel[3]);
 
 // Number of colour-table entries a header brings: biClrUsed, or 2^bits for 1, 4 and 8 bits
 // when biClrUsed is 0; at least 3 for BI_BITFIELDS, whose channel masks take the table's place.

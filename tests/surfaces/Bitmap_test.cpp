@@ -232,13 +232,13 @@ TEST(Bitmap, FillSpanWritesExactlyTheSpan) {
     EXPECT_EQ(mono.Row(0)[1], 0xC0);
 }
 
-// The eight-pixel stores against one pixel at a time: every length up to 70 at every byte
-// offset in a word, grey and non-grey pixels, the bytes on both sides untouched.
+// The 16-byte stores against one pixel at a time: every length up to 70 at every byte offset
+// in a 16-byte word, grey and non-grey pixels, the bytes on both sides untouched.
 TEST(Bitmap, FillPixels24MatchesPixelByPixelStores) {
     const uint8_t pixels[][3] = {{0x10, 0x20, 0x30}, {0x77, 0x77, 0x77}, {0xFF, 0x00, 0xFF},
                                  {0x00, 0x00, 0x01}};
     for (const auto& pixel : pixels) {
-        for (int offset = 0; offset < 8; ++offset) {
+        for (int offset = 0; offset < 16; ++offset) {
             for (int64_t count = 0; count <= 70; ++count) {
                 std::vector<uint8_t> fast(offset + 3 * 70 + 16, 0xA5), reference = fast;
                 FillPixels24(fast.data() + offset, count, pixel);
