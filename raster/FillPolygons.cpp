@@ -22,16 +22,15 @@ struct SpanPainter {
     int32_t originX, originY;
 
     // A solid cache of 24-bit pixels into a 24-bit target: the span is stored from the cache's
-    // first pixel (solidPixel), which every pixel of a solid cache row repeats.
-    bool solid24;
-    uint8_t solidPixel[3];
+    // first pixel (solid24), which every pixel of a solid cache row repeats.
+    const PixelPattern24* solid24;
 
     // The span of columns xs ... xe - 1 on row y.
     void Paint(int32_t xs, int32_t y, int32_t xe) const {
         if (solid24) {
             if (y < 0 || y >= target->height) return;
             const int32_t from = xs > 0 ? xs : 0, to = xe < target->width ? xe : target->width;
-            if (from < to) FillPixels24(target->Row(y) + from * 3, to - from, solidPixel);
+            if (from < to) FillPixels24(target->Row(y) + from * 3, to - from, *solid24);
             return;
         }
         if (brush->type == BrushTypeSolidColor) {
@@ -223,13 +222,13 @@ GpStatus Bitmap::FillPolygons(Brush* brush, const FixedPoint* points, const int3
         status = active.Init(table.count);
         if (status == Ok) {
             const int32_t originX = origin ? origin[0] : 0, originY = origin ? origin[1] : 0;
-            SpanPainter painter{this, brush, cache, cacheRect, originX, originY, false, {}};
-            if (brush->type == BrushTypeSolidColor && bitsPerPixel == 24 && bits &&
-                cache->bitsPerPixel == 24 && cache->bits && cache->width >= 1 &&
-                cache->height >= 1) {
-                painter.solid24 = true;
-                memcpy(painter.solidPixel, cache->Row(0), 3);
-            }
+            const bool solid24 = brush->type == BrushTypeSolidColor && bitsPerPixel == 24 && bits &&
+                                 cache->bitsPerPixel == 24 && cache->bits && cache->width >= 1 &&
+                                 cache->height >= 1;
+            const uint8_t black[3] = {0, 0, 0};
+            const PixelPattern24 pattern(solid24 ? cache->Row(0) : black);
+            const SpanPainter painter{
+                this, brush, cache, cacheRect, originX, originY, solid24 ? &pattern : nullptr};
             if (roundingMode == 2 || roundingMode == 4) {
                 ScanRows<true>(table, active, painter, height);
             } else {

@@ -65,29 +65,33 @@ inline ARGB Load32(const uint8_t* p) {
 
 }  // namespace
 
-void FillPixels24(uint8_t* p, int64_t count, const uint8_t pixel[3]) {
+PixelPattern24::PixelPattern24(const uint8_t pixel[3]) {
+    for (int i = 0; i < 51; i += 3) memcpy(bytes + i, pixel, 3);
+    grey = pixel[0] == pixel[1] && pixel[1] == pixel[2];
+}
+
+void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern) {
     if (count <= 0) return;
-    if (pixel[0] == pixel[1] && pixel[1] == pixel[2]) {
-        memset(p, pixel[0], size_t(count) * 3);
+    const uint8_t* bytes = pattern.bytes;
+    if (pattern.grey) {
+        memset(p, bytes[0], size_t(count) * 3);
         return;
     }
-    if (count < 16) {
-        for (; count > 0; --count, p += 3) p[0] = pixel[0], p[1] = pixel[1], p[2] = pixel[2];
+    if (count < 6) {
+        for (; count > 0; --count, p += 3) p[0] = bytes[0], p[1] = bytes[1], p[2] = bytes[2];
         return;
     }
-    // The span's bytes repeat with period 3: one unaligned 16-byte store at the start, then
-    // 48-byte steps from the first 16-byte boundary after it, from the pattern at that phase.
-    uint8_t pattern[51];
-    for (int i = 0; i < 51; i += 3) memcpy(pattern + i, pixel, 3);
+    // The run's bytes repeat with period 3. Runs of 18 bytes or more: one unaligned 16-byte
+    // store at the start, then 48-byte steps from the first 16-byte boundary after it, from the
+    // pattern at that phase, and 16-byte stores for the rest, the last one ending at the end.
     uint8_t* const end = p + 3 * count;
-    memcpy(p, pattern, 16);
+    memcpy(p, bytes, 16);
     uint8_t* a = p + (16 - (reinterpret_cast<uintptr_t>(p) & 15));
-    const uint8_t* from = pattern + (a - p) % 3;
+    const uint8_t* from = bytes + (a - p) % 3;
     for (; end - a >= 48; a += 48) memcpy(a, from, 48);
-    int64_t rest = end - a;
-    if (rest >= 32) memcpy(a, from, 32), a += 32, from += 32, rest -= 32;
-    if (rest >= 16) memcpy(a, from, 16), a += 16, from += 16, rest -= 16;
-    for (int64_t i = 0; i < rest; ++i) a[i] = from[i];
+    if (end - a >= 32) memcpy(a, from, 32), a += 32, from += 32;
+    if (end - a >= 16) memcpy(a, from, 16);
+    if (end > a) memcpy(end - 16, bytes + (end - 16 - p) % 3, 16);
 }
 
 uint32_t ColourTableEntries(const BITMAPINFOHEADER& info) {
@@ -321,7 +325,7 @@ void Bitmap::FillSpan(int32_t x, int32_t y, int32_t length, const ARGB* colour) 
             break;
         case 24: {
             const uint8_t pixel[3] = {b, g, r};
-            FillPixels24(Row(y) + x * 3, length, pixel);
+            FillPixels24(Row(y) + x * 3, length, PixelPattern24(pixel));
             break;
         }
         case 32:

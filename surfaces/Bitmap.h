@@ -80,8 +80,15 @@ private:
     uint32_t colourCount = 0;
 };
 
-// Stores count copies of the 3-byte pixel from p on, 16 bytes at a time where the span is long.
-void FillPixels24(uint8_t* p, int64_t count, const uint8_t pixel[3]);
+// A 24-bit pixel repeated 17 times: the bytes of a run of it from any of the three phases.
+struct PixelPattern24 {
+    explicit PixelPattern24(const uint8_t pixel[3]);
+    uint8_t bytes[51];
+    bool grey;  // all three bytes equal
+};
+
+// Stores count copies of the pattern's pixel from p on, 16 bytes at a time where the run is long.
+void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern);
 
 // Number of colour-table entries a header brings: biClrUsed, or 2^bits for 1, 4 and 8 bits
 // when biClrUsed is 0; at least 3 for BI_BITFIELDS, whose channel masks take the table's place.

@@ -241,7 +241,7 @@ TEST(Bitmap, FillPixels24MatchesPixelByPixelStores) {
         for (int offset = 0; offset < 16; ++offset) {
             for (int64_t count = 0; count <= 70; ++count) {
                 std::vector<uint8_t> fast(offset + 3 * 70 + 16, 0xA5), reference = fast;
-                FillPixels24(fast.data() + offset, count, pixel);
+                FillPixels24(fast.data() + offset, count, PixelPattern24(pixel));
                 for (int64_t i = 0; i < count; ++i) memcpy(&reference[offset + 3 * i], pixel, 3);
                 ASSERT_EQ(fast, reference) << offset << " " << count;
             }
