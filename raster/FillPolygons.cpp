@@ -140,9 +140,19 @@ int32_t SkipRowsAboveSurface(const EdgeTable& table, ActiveEdgeList& active) {
     return end;
 }
 
+// The most spans of one row that the rows after it may repeat.
+constexpr int32_t kRepeatSpans = 16;
+
+struct Span {
+    int32_t xs, xe;
+};
+
+// The first row r with r >= v, as 64 bits.
+inline int64_t FirstRowAtOrBelow(Fixed v) { return (v >> 32) + ((v & 0xFFFFFFFF) != 0); }
+
 // Rows from the first edge's top (or from row 0, when that is lower) until both lists are
 // empty, or until the rows pass the bottom of the surface, where nothing more could be painted.
-template <bool kFloor>
+template <bool kFloor, bool kRepeatRows>
 void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter& painter,
               int32_t rowLimit) {
     Edge* const* order = table.order;
@@ -166,6 +176,9 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
         bool pending = false;
         Fixed xl = 0;
         int32_t xs = 0;
+        bool vertical = true;  // every kept edge has dxdy 0
+        int32_t spanCount = 0;
+        Span spans[kRepeatSpans];
         for (int32_t i = 0; i < n; ++i) {
             Edge* e = list[i];
             if (e->yBottom <= rowY) continue;
@@ -176,24 +189,44 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
             } else {
                 int32_t xe = Column<kFloor>(e->x);
                 if (xe == xs && e->x - xl >= kFixedHalf) xe = xs + 1;
-                if (xe > xs) painter.Paint(xs, y, xe);
+                if (xe > xs) {
+                    painter.Paint(xs, y, xe);
+                    if (spanCount < kRepeatSpans) spans[spanCount] = Span{xs, xe};
+                    ++spanCount;
+                }
                 pending = false;
             }
+            vertical &= e->dxdy == 0;
             step.Keep(e);
         }
         ++y;
         step.Finish();
+
+        // While every edge is vertical, the rows up to the next edge's top or the first end of
+        // one of them cross the same x values, so they have this row's spans: those rows are
+        // painted without walking the list (the walk would leave every x as it is).
+        if (!kRepeatRows || !vertical || active.count == 0 || spanCount > kRepeatSpans) continue;
+        int64_t stop = rowLimit;
+        if (next < total && FirstRowAtOrBelow(order[next]->yTop) < stop) {
+            stop = FirstRowAtOrBelow(order[next]->yTop);
+        }
+        for (int32_t i = 0; i < active.count; ++i) {
+            const int64_t last = FirstRowAtOrBelow(active.edges[i]->yBottom);
+            if (last < stop) stop = last;
+        }
+        for (; y < stop; ++y) {
+            for (int32_t k = 0; k < spanCount; ++k) painter.Paint(spans[k].xs, y, spans[k].xe);
+        }
     }
 }
 
-}  // namespace
-
-GpStatus Bitmap::FillPolygons(Brush* brush, const FixedPoint* points, const int32_t* counts,
-                              int32_t polygonCount, const IntRect* area, const int32_t* origin,
-                              int32_t roundingMode) {
+GpStatus FillPolygonsOn(Bitmap* target, Brush* brush, const FixedPoint* points,
+                        const int32_t* counts, int32_t polygonCount, const IntRect* area,
+                        const int32_t* origin, int32_t roundingMode, bool fast) {
     if (!brush || !area) return InvalidParameter;
+    const int32_t width = target->width, height = target->height;
 
-    Graphics graphics(this);
+    Graphics graphics(target);
     // A solid cache is one row of one colour that spans copy from in pieces (PaintSolid), and
     // a hatch cache repeats its period across its width (PaintHatch), so any width paints the
     // same pixels: both are made for the part of the area on the surface, never wider than the
@@ -222,23 +255,45 @@ GpStatus Bitmap::FillPolygons(Brush* brush, const FixedPoint* points, const int3
         status = active.Init(table.count);
         if (status == Ok) {
             const int32_t originX = origin ? origin[0] : 0, originY = origin ? origin[1] : 0;
-            const bool solid24 = brush->type == BrushTypeSolidColor && bitsPerPixel == 24 && bits &&
+            const bool solid24 = fast && brush->type == BrushTypeSolidColor &&
+                                 target->bitsPerPixel == 24 && target->bits &&
                                  cache->bitsPerPixel == 24 && cache->bits && cache->width >= 1 &&
                                  cache->height >= 1;
             const uint8_t black[3] = {0, 0, 0};
             const PixelPattern24 pattern(solid24 ? cache->Row(0) : black);
             const SpanPainter painter{
-                this, brush, cache, cacheRect, originX, originY, solid24 ? &pattern : nullptr};
-            if (roundingMode == 2 || roundingMode == 4) {
-                ScanRows<true>(table, active, painter, height);
+                target, brush, cache, cacheRect, originX, originY, solid24 ? &pattern : nullptr};
+            const bool floor = roundingMode == 2 || roundingMode == 4;
+            if (fast && floor) {
+                ScanRows<true, true>(table, active, painter, height);
+            } else if (fast) {
+                ScanRows<false, true>(table, active, painter, height);
+            } else if (floor) {
+                ScanRows<true, false>(table, active, painter, height);
             } else {
-                ScanRows<false>(table, active, painter, height);
+                ScanRows<false, false>(table, active, painter, height);
             }
         }
     }
     FreeEdgeTable(&table);
     brush->Release(cache);
     return status;
+}
+
+}  // namespace
+
+GpStatus Bitmap::FillPolygons(Brush* brush, const FixedPoint* points, const int32_t* counts,
+                              int32_t polygonCount, const IntRect* area, const int32_t* origin,
+                              int32_t roundingMode) {
+    return FillPolygonsOn(this, brush, points, counts, polygonCount, area, origin, roundingMode,
+                          true);
+}
+
+GpStatus Bitmap::FillPolygonsRowByRow(Brush* brush, const FixedPoint* points, const int32_t* counts,
+                                      int32_t polygonCount, const IntRect* area,
+                                      const int32_t* origin, int32_t roundingMode) {
+    return FillPolygonsOn(this, brush, points, counts, polygonCount, area, origin, roundingMode,
+                          false);
 }
 
 }  // namespace kx5

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "brushes/SolidBrush.h"
 #include "foundation/Memory.h"
 #include "raster/RasterTestSupport.h"
 
@@ -325,6 +327,48 @@ TEST(FillPolygons, BigRandomPolygonSetMatchesTheReference) {
             ASSERT_EQ(painted[i], reference[i])
                 << "trial " << trial << " pixel " << i % 200 << "," << i / 200;
         }
+    }
+}
+
+// The shortcuts (rows between events of vertical edges painted without a walk, solid spans
+// stored directly) against the walk of every row copying from the cache, byte for byte: random
+// sets of rectangles at fractional positions, often overlapping or reaching off the surface,
+// some with a slanted polygon among them, with solid, hatch and gradient caches, both column
+// roundings and random rendering origins.
+TEST(FillPolygons, ShortcutsPaintWhatTheRowByRowWalkPaints) {
+    std::mt19937 rng(9001);
+    auto coordinate = [&](double low, double high) {
+        return low + (high - low) * double(rng() % 4096) / 4096.0;
+    };
+    for (int trial = 0; trial < 3000; ++trial) {
+        PolygonSet set;
+        const int rects = 1 + int(rng() % (trial % 50 == 0 ? 30 : 5));
+        for (int r = 0; r < rects; ++r) {
+            const double x0 = coordinate(-6, 40), y0 = coordinate(-6, 30);
+            set.Rect(x0, y0, x0 + coordinate(0, 20), y0 + coordinate(0, 16));
+        }
+        if (rng() % 4 == 0) {
+            set.Add({{coordinate(0, 40), coordinate(0, 30)},
+                     {coordinate(0, 40), coordinate(0, 30)},
+                     {coordinate(0, 40), coordinate(0, 30)}});
+        }
+        const int32_t origin[2] = {int32_t(rng() % 9) - 4, int32_t(rng() % 9) - 4};
+        const int32_t rounding = rng() % 2 ? 2 : 0;
+        SolidBrush solid(0xFF102030 + (rng() % 2 ? 0 : 0x00101010));
+        TestBrush hatch(BrushTypeHatchFill, 8, 4, 0), gradient(BrushTypeLinearGradient, 6, 3, 0);
+        Brush* brushes[] = {&solid, &hatch, &gradient};
+        Brush* brush = brushes[rng() % 3];
+        Surface fast(40, trial % 2 ? 30 : -30), reference(40, trial % 2 ? 30 : -30);
+        const IntRect area{0, 0, 40, 30};
+        ASSERT_EQ(fast.bitmap.FillPolygons(brush, set.points.data(), set.counts.data(), set.size(),
+                                           &area, origin, rounding),
+                  Ok);
+        ASSERT_EQ(reference.bitmap.FillPolygonsRowByRow(brush, set.points.data(),
+                                                        set.counts.data(), set.size(), &area,
+                                                        origin, rounding),
+                  Ok);
+        const size_t bytes = size_t(fast.bitmap.stride) * size_t(fast.height());
+        ASSERT_EQ(memcmp(fast.bitmap.bits, reference.bitmap.bits, bytes), 0) << trial;
     }
 }
 
