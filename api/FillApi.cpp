@@ -21,13 +21,16 @@ GpStatus FillBuilt(GpGraphics* graphics, GpBrush* brush, GpFillMode mode, Build 
     return kx5::FillPathOnGraphics(ToObject(graphics), ToObject(brush), path.get());
 }
 
+// The polygon filled as a path of it would be, without the path: a count that is negative or
+// above kMaxArrayElements is OutOfMemory, 0 InvalidParameter.
 GpStatus FillPolygonWithMode(GpGraphics* graphics, GpBrush* brush, const FixedPoint* points,
-                             INT count, GpFillMode mode) {
+                             INT count) {
     if (!graphics || !brush || !points) return InvalidParameter;
-    const kx5::ArrayCopy<FixedPoint> copy(points, count);
-    if (copy.Status() != Ok) return copy.Status();
-    return FillBuilt(graphics, brush, mode,
-                     [&](Path& p) { return p.AddPolygon(copy.Data(), count); });
+    if (uint32_t(count) > kx5::kMaxArrayElements) return OutOfMemory;
+    if (count == 0) return InvalidParameter;
+    const int32_t counts[1] = {count};
+    return kx5::FillPolygonsOnGraphics(ToObject(graphics), ToObject(brush), points, counts, 1,
+                                       kx5::PointBounds(points, uint32_t(count)));
 }
 
 }  // namespace
@@ -37,8 +40,13 @@ extern "C" {
 GpStatus KXGdipFillRectangle(GpGraphics* graphics, GpBrush* brush, Fixed x, Fixed y, Fixed width,
                              Fixed height) {
     if (!graphics || !brush) return InvalidParameter;
-    return FillBuilt(graphics, brush, FillModeAlternate,
-                     [&](Path& p) { return p.AddRectangle(x, y, width, height); });
+    if (width <= 0 || height <= 0) return InvalidParameter;
+    // The corners a path would hold, filled without the path.
+    const Fixed right = x + width, bottom = y + height;
+    const FixedPoint corners[4] = {{x, y}, {right, y}, {right, bottom}, {x, bottom}};
+    const int32_t counts[1] = {4};
+    return kx5::FillPolygonsOnGraphics(ToObject(graphics), ToObject(brush), corners, counts, 1,
+                                       kx5::RectangleBounds({x, y, width, height}));
 }
 
 GpStatus KXGdipFillRectangles(GpGraphics* graphics, GpBrush* brush, const FixedRect* rects,
@@ -52,12 +60,13 @@ GpStatus KXGdipFillRectangles(GpGraphics* graphics, GpBrush* brush, const FixedR
 
 GpStatus KXGdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const FixedPoint* points,
                            INT count, GpFillMode fillMode) {
-    return FillPolygonWithMode(graphics, brush, points, count, fillMode);
+    (void)fillMode;  // even-odd whatever the mode
+    return FillPolygonWithMode(graphics, brush, points, count);
 }
 
 GpStatus KXGdipFillPolygon2(GpGraphics* graphics, GpBrush* brush, const FixedPoint* points,
                             INT count) {
-    return FillPolygonWithMode(graphics, brush, points, count, FillModeAlternate);
+    return FillPolygonWithMode(graphics, brush, points, count);
 }
 
 GpStatus KXGdipFillEllipse(GpGraphics* graphics, GpBrush* brush, Fixed x, Fixed y, Fixed width,

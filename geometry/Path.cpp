@@ -125,13 +125,22 @@ void Path::AppendRun(const FixedPoint* pts, uint32_t n, uint8_t firstType, uint8
     figures.Last() += n;
 }
 
-void Path::MergePointBounds(const FixedPoint* pts, uint32_t n) {
-    if (n == 0) return;
+IntRect PointBounds(const FixedPoint* pts, uint32_t n) {
     IntBounds b;
     for (uint32_t i = 0; i < n; ++i) b.Extend(pts[i]);
     const int32_t width = int32_t(uint32_t(b.maxX) - uint32_t(b.minX) + 1);
     const int32_t height = int32_t(uint32_t(b.maxY) - uint32_t(b.minY) + 1);
-    MergeBounds(NormaliseBounds({b.minX, b.minY, width, height}));
+    return NormaliseBounds({b.minX, b.minY, width, height});
+}
+
+IntRect RectangleBounds(const FixedRect& r) {
+    return NormaliseBounds({FixedFloor(r.x), FixedFloor(r.y), Add32(FixedFloor(r.width), 1),
+                            Add32(FixedFloor(r.height), 1)});
+}
+
+void Path::MergePointBounds(const FixedPoint* pts, uint32_t n) {
+    if (n == 0) return;
+    MergeBounds(PointBounds(pts, n));
 }
 
 void Path::MergeBounds(const IntRect& r) {
@@ -197,9 +206,7 @@ GpStatus Path::AddRectangles(const FixedRect* rects, int32_t count) {
         AppendRun(corners, 4, kPointStart, kPointLine);
         CloseWithinCapacity();
         // The whole parts of the arguments, not the corners.
-        MergeBounds(
-            NormaliseBounds({FixedFloor(r.x), FixedFloor(r.y), Add32(FixedFloor(r.width), 1),
-                             Add32(FixedFloor(r.height), 1)}));
+        MergeBounds(RectangleBounds(r));
     }
     return Ok;
 }

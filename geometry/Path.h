@@ -27,6 +27,10 @@ inline bool IsEmptyBounds(const IntRect& r) { return r.width < 1 || r.height < 1
 IntRect NormaliseBounds(IntRect r);
 // The smallest rectangle holding a and b (32-bit wrap on the far edges).
 IntRect UnionBounds(const IntRect& a, const IntRect& b);
+// The bounds adding them gives an empty path: of n > 0 points (floors and ceilings, plus 1), and
+// of one rectangle (the whole parts of its arguments, plus 1).
+IntRect PointBounds(const FixedPoint* pts, uint32_t n);
+IntRect RectangleBounds(const FixedRect& r);
 
 class Path {
 public:

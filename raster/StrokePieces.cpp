@@ -72,12 +72,11 @@ GpStatus DrawArrowCap(Graphics* graphics, const Pen& pen, Fixed w, FixedPoint* e
 
 }  // namespace
 
+// The polygon as a path of it would be filled, without the path.
 GpStatus FillPiece(Graphics* graphics, const Pen& pen, const FixedPoint* points, int32_t count) {
-    Path path(FillModeAlternate);
-    if (!path.IsValid()) return OutOfMemory;
-    const GpStatus status = path.AddPolygon(points, count);
-    if (status != Ok) return status;
-    return FillPathOnGraphics(graphics, pen.brush, &path);
+    if (count <= 0) return InvalidParameter;
+    return FillPolygonsOnGraphics(graphics, pen.brush, points, &count, 1,
+                                  PointBounds(points, uint32_t(count)));
 }
 
 GpStatus FillDisc(Graphics* graphics, const Pen& pen, const FixedPoint& centre, Fixed half) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,50 @@ TEST(FillApi, EveryShapeExportPaintsItsShape) {
         KXGdipDeletePath(path);
         EXPECT_FALSE(direct.Inked().empty()) << k.name;
         EXPECT_EQ(direct.Inked(), viaPath.Inked()) << k.name;
+    }
+}
+
+// FillRectangle and FillPolygon fill their points without building a path: the pixels must be
+// those of FillPath on a path holding the same figure, byte for byte, for random rectangles and
+// polygons (some far off the surface, some huge) under random world transforms.
+TEST(FillApi, RectanglesAndPolygonsFillLikeTheirPaths) {
+    std::mt19937 rng(777);
+    auto coordinate = [&](double low, double high) {
+        return F(low + (high - low) * double(rng() % 8192) / 8192.0);
+    };
+    for (int trial = 0; trial < 1500; ++trial) {
+        Canvas direct(36, 28), viaPath(36, 28);
+        const int transform = int(rng() % 4);
+        const Fixed a = coordinate(-30, 30), b = coordinate(0, 360);
+        for (Canvas* c : {&direct, &viaPath}) {
+            if (transform == 1) {
+                ASSERT_EQ(KXGdipTranslateWorldTransform(c->g, a, -a / 2, MatrixOrderAppend), Ok);
+            } else if (transform == 2) {
+                ASSERT_EQ(KXGdipRotateWorldTransform(c->g, b, MatrixOrderAppend), Ok);
+                ASSERT_EQ(KXGdipTranslateWorldTransform(c->g, F(18), F(14), MatrixOrderAppend), Ok);
+            } else if (transform == 3) {
+                ASSERT_EQ(KXGdipScaleWorldTransform(c->g, F(0.75), F(1.5), MatrixOrderAppend), Ok);
+            }
+        }
+        GpPath* path = nullptr;
+        ASSERT_EQ(KXGdipCreatePath(FillModeAlternate, &path), Ok);
+        if (trial % 2 == 0) {
+            const double reach = trial % 40 == 0 ? 3000 : 40;
+            const Fixed x = coordinate(-reach, reach), y = coordinate(-reach, reach);
+            const Fixed w = coordinate(0, reach), h = coordinate(0, reach);
+            EXPECT_EQ(KXGdipFillRectangle(direct.g, direct.brush, x, y, w, h),
+                      KXGdipAddPathRectangle(path, x, y, w, h));
+        } else {
+            std::vector<FixedPoint> points(1 + rng() % 12);
+            for (FixedPoint& p : points) p = {coordinate(-8, 44), coordinate(-8, 36)};
+            const INT n = INT(points.size());
+            EXPECT_EQ(KXGdipFillPolygon(direct.g, direct.brush, points.data(), n, FillModeWinding),
+                      KXGdipAddPathPolygon(path, points.data(), n));
+        }
+        ASSERT_EQ(KXGdipFillPath(viaPath.g, viaPath.brush, path), Ok);
+        KXGdipDeletePath(path);
+        const size_t bytes = size_t(direct.section.stride) * size_t(direct.section.height);
+        ASSERT_EQ(memcmp(direct.section.raw, viaPath.section.raw, bytes), 0) << trial;
     }
 }
 
