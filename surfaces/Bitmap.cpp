@@ -70,6 +70,9 @@ PixelPattern24::PixelPattern24(const uint8_t pixel[3]) {
     grey = pixel[0] == pixel[1] && pixel[1] == pixel[2];
 }
 
+// From this many pixels on, doubling copies fill faster than 16-byte stores.
+constexpr int64_t kLongRun = 768;
+
 void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern) {
     if (count <= 0) return;
     const uint8_t* bytes = pattern.bytes;
@@ -84,6 +87,18 @@ void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern) {
     // The run's bytes repeat with period 3. Runs of 18 bytes or more: one unaligned 16-byte
     // store at the start, then 48-byte steps from the first 16-byte boundary after it, from the
     // pattern at that phase, and 16-byte stores for the rest, the last one ending at the end.
+    if (count >= kLongRun) {
+        // Long runs: 48 bytes of the pattern, then copies of what is written, doubling, which
+        // the library's copy does in wider stores than these.
+        const int64_t total = 3 * count;
+        memcpy(p, bytes, 48);
+        for (int64_t done = 48; done < total;) {
+            const int64_t step = done < total - done ? done : total - done;
+            memcpy(p + done, p, size_t(step));
+            done += step;
+        }
+        return;
+    }
     uint8_t* const end = p + 3 * count;
     memcpy(p, bytes, 16);
     uint8_t* a = p + (16 - (reinterpret_cast<uintptr_t>(p) & 15));

@@ -232,15 +232,21 @@ TEST(Bitmap, FillSpanWritesExactlyTheSpan) {
     EXPECT_EQ(mono.Row(0)[1], 0xC0);
 }
 
-// The 16-byte stores against one pixel at a time: every length up to 70 at every byte offset
-// in a 16-byte word, grey and non-grey pixels, the bytes on both sides untouched.
+// The 16-byte stores and the doubling copies of long runs against one pixel at a time: every
+// length up to 70 and lengths around the switch to copies, at every byte offset in a 16-byte
+// word, grey and non-grey pixels, the bytes on both sides untouched.
 TEST(Bitmap, FillPixels24MatchesPixelByPixelStores) {
-    const uint8_t pixels[][3] = {{0x10, 0x20, 0x30}, {0x77, 0x77, 0x77}, {0xFF, 0x00, 0xFF},
-                                 {0x00, 0x00, 0x01}};
+    const uint8_t pixels[][3] = {
+        {0x10, 0x20, 0x30}, {0x77, 0x77, 0x77}, {0xFF, 0x00, 0xFF}, {0x00, 0x00, 0x01}};
     for (const auto& pixel : pixels) {
         for (int offset = 0; offset < 16; ++offset) {
-            for (int64_t count = 0; count <= 70; ++count) {
-                std::vector<uint8_t> fast(offset + 3 * 70 + 16, 0xA5), reference = fast;
+            std::vector<int64_t> counts;
+            for (int64_t count = 0; count <= 70; ++count) counts.push_back(count);
+            for (int64_t count : {766, 767, 768, 769, 1000, 1024, 1537, 4099}) {
+                counts.push_back(count);
+            }
+            for (int64_t count : counts) {
+                std::vector<uint8_t> fast(offset + 3 * size_t(count) + 16, 0xA5), reference = fast;
                 FillPixels24(fast.data() + offset, count, PixelPattern24(pixel));
                 for (int64_t i = 0; i < count; ++i) memcpy(&reference[offset + 3 * i], pixel, 3);
                 ASSERT_EQ(fast, reference) << offset << " " << count;
