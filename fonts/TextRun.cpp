@@ -53,6 +53,54 @@ IntRect Grow(const IntRect& a, const IntRect& b) {
 
 IntRect LastTextUpdateRect() { return gLastUpdateRect; }
 
+namespace {
+
+// What a run needs of one character, in pixels; the same for every occurrence in a run.
+struct CharacterPlan {
+    int32_t glyph;   // CharToGlyph, -1 when unmapped
+    Fixed adv, ox;   // rounded advance and left bearing
+    Fixed oy;        // rounded top bearing
+    Fixed sx, sy;    // the scale that maps the glyph's box onto its rounded pixel box
+};
+
+CharacterPlan PlanCharacter(TrueTypeFont& font, char16_t c, int32_t glyph) {
+    CharacterPlan plan{glyph, 0, 0, 0, 0, 0};
+    GLYPHMETRICS gm{};
+    font.GlyphMetrics(glyph == -1 ? 0 : uint32_t(glyph), &gm);
+    plan.adv = RoundedPixels(font, gm.gmCellIncX);
+    plan.ox = RoundedPixels(font, gm.gmptGlyphOrigin.x);
+    if (glyph == -1 || c == u'\n' || c == u' ') return plan;
+    const Fixed bbX = RoundedPixels(font, int32_t(gm.gmBlackBoxX));
+    const Fixed bbY = RoundedPixels(font, int32_t(gm.gmBlackBoxY));
+    plan.oy = RoundedPixels(font, gm.gmptGlyphOrigin.y);
+    const GlyphRecord* record = font.Glyph(uint32_t(glyph));
+    const Fixed w = WholeOrOne(record ? int32_t(record->xMax) - record->xMin : 0);
+    const Fixed h = WholeOrOne(record ? int32_t(record->yMax) - record->yMin : 0);
+    plan.sx = FixedDiv(bbX, w);
+    plan.sy = FixedDiv(bbY, -h);
+    return plan;
+}
+
+// Plans of the characters below 256, made on first use in a run, with the mask the cache gave
+// for them while the cache has not changed since.
+struct RunMemo {
+    static constexpr uint32_t kSize = 256;
+    struct Entry {
+        CharacterPlan plan;
+        MaskBitmap* mask;
+        IntRect offset;
+        uint32_t generation;  // of the cache when the mask was found; 0: no mask kept
+        bool planned;
+    };
+    Entry entries[kSize];
+    uint32_t generation = 1;  // raised by every change to the cache
+    RunMemo() {
+        for (Entry& e : entries) e.planned = false;
+    }
+};
+
+}  // namespace
+
 void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
                   const FixedRect& box, const int32_t* advances, Brush* brush, Graphics* graphics,
                   const Matrix& world) {
@@ -69,6 +117,8 @@ void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
         Free(cacheName);
         return;
     }
+    // Without memory for the memo every character is planned and looked up anew.
+    RunMemo* memo = New<RunMemo>();
     Path* previousTarget = font.outlineTarget;
     font.outlineTarget = &outline;
     // The size key is the em in pixels: masks depend on the font's size and unit alike.
@@ -79,45 +129,50 @@ void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
     IntRect update{0, 0, 0, 0};
     bool complete = true;
     Fixed penX = 0, penY = 0;
+    int32_t next = length != 0 && string[0] != 0 ? font.CharToGlyph(string[0]) : -1;
     for (int32_t i = 0; i != length; ++i) {
         const char16_t c = string[i];
         if (c == 0) break;
-        const int32_t glyph = font.CharToGlyph(c);
+        const int32_t glyph = next;
         const bool hasNext = i + 1 != length && string[i + 1] != 0;
-        const int32_t next = hasNext ? font.CharToGlyph(string[i + 1]) : -1;
-        GLYPHMETRICS gm{};
-        font.GetGlyphOutline(c, GGO_METRICS, &gm, 0, nullptr);
-        const Fixed adv = RoundedPixels(font, gm.gmCellIncX);
-        const Fixed ox = RoundedPixels(font, gm.gmptGlyphOrigin.x);
+        next = hasNext ? font.CharToGlyph(string[i + 1]) : -1;
+        RunMemo::Entry* entry = memo && c < RunMemo::kSize ? &memo->entries[c] : nullptr;
+        CharacterPlan local;
+        if (entry && !entry->planned) {
+            entry->plan = PlanCharacter(font, c, glyph);
+            entry->generation = 0;
+            entry->planned = true;
+        }
+        if (!entry) local = PlanCharacter(font, c, glyph);
+        const CharacterPlan& plan = entry ? entry->plan : local;
         if (c == u'\n') {
             penX = 0;
             penY += lineSpacing;
             continue;
         }
         if (c == u' ') {
-            penX += adv;
+            penX += plan.adv;
             continue;
         }
         if (glyph == -1) continue;
 
-        const Fixed bbX = RoundedPixels(font, int32_t(gm.gmBlackBoxX));
-        const Fixed bbY = RoundedPixels(font, int32_t(gm.gmBlackBoxY));
-        const Fixed oy = RoundedPixels(font, gm.gmptGlyphOrigin.y);
         // The top-left corner of the glyph's box in world pixels: the baseline lies the
         // ascent below the top of the line.
         Matrix g;
-        g.SetTranslation(box.x + penX + ox, box.y + penY + ascent - oy);
-        const GlyphRecord* record = font.Glyph(uint32_t(glyph));
-        const Fixed w = WholeOrOne(record ? int32_t(record->xMax) - record->xMin : 0);
-        const Fixed h = WholeOrOne(record ? int32_t(record->yMax) - record->yMin : 0);
-        g.SetScale(FixedDiv(bbX, w), FixedDiv(bbY, -h));
+        g.SetTranslation(box.x + penX + plan.ox, box.y + penY + ascent - plan.oy);
+        g.SetScale(plan.sx, plan.sy);
         FixedPoint p{g.dx, g.dy};
         m.TransformPoints(&p, 1);
 
         MaskBitmap* mask = nullptr;
         IntRect offset{0, 0, 0, 0};
         bool owned = false;
-        if (!cache->Lookup(GlyphUse::TextRun, cacheName, c, sizeKey, m, &mask, &offset)) {
+        if (entry && entry->generation == memo->generation) {
+            mask = entry->mask;
+            offset = entry->offset;
+        } else if (cache->Lookup(GlyphUse::TextRun, cacheName, c, sizeKey, m, &mask, &offset)) {
+            if (entry) *entry = RunMemo::Entry{plan, mask, offset, memo->generation, true};
+        } else {
             // The outline in font units with its box's corner (xMin, yMax) at (0, 0).
             Matrix identity;
             font.RenderGlyph(uint32_t(glyph), identity, true, nullptr, nullptr);
@@ -131,8 +186,12 @@ void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
                 complete = false;
                 break;
             }
-            owned = mask && !cache->Insert(GlyphUse::TextRun, cacheName, c, sizeKey, m, mask,
-                                           offset);
+            if (mask) {
+                // An insertion may evict what other characters' entries hold.
+                if (memo) ++memo->generation;
+                owned = !cache->Insert(GlyphUse::TextRun, cacheName, c, sizeKey, m, mask,
+                                       offset);
+            }
         }
         if (mask) {
             const IntRect r{FixedFloor(wx + p.x + FixedFromInt(offset.x)),
@@ -148,15 +207,17 @@ void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
             if (owned) Delete(mask);
         }
         if (advances) {
-            penX += FixedFromInt(advances[i]) - ox;
+            penX += FixedFromInt(advances[i]) - plan.ox;
         } else {
-            penX += adv + UnitsToPixels(font, FixedFromInt(font.GetKerning(glyph, next)));
+            const int16_t kerning = font.GetKerning(glyph, next);
+            penX += plan.adv + (kerning ? UnitsToPixels(font, FixedFromInt(kerning)) : 0);
         }
     }
     if (complete && graphics->hdc && graphics->dibBacked)
         graphics->FlushRect(update.x, update.y, update.width, update.height);
     gLastUpdateRect = update;
     font.outlineTarget = previousTarget;
+    Delete(memo);
     Free(cacheName);
 }
 

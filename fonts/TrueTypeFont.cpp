@@ -185,6 +185,19 @@ int32_t TrueTypeFont::RenderGlyph(uint32_t glyph, Matrix& matrix, bool align, Br
     return 1;
 }
 
+void TrueTypeFont::GlyphMetrics(uint32_t glyph, GLYPHMETRICS* metrics) const {
+    static const GlyphRecord kEmpty = {};
+    const GlyphRecord* g = Glyph(glyph);
+    if (!g) g = &kEmpty;
+    const uint32_t width = uint32_t(int32_t(g->xMax) - g->xMin);
+    const uint32_t height = uint32_t(int32_t(g->yMax) - g->yMin);
+    metrics->gmBlackBoxX = width ? width : 1;
+    metrics->gmBlackBoxY = height ? height : 1;
+    metrics->gmptGlyphOrigin = {g->xMin, g->yMax};
+    metrics->gmCellIncX = short(GetAdvanceWidth(glyph));
+    metrics->gmCellIncY = 0;
+}
+
 // A buffer smaller than the outline gets as many whole structures as fit, and the result is
 // GDI_ERROR.
 uint32_t TrueTypeFont::GetGlyphOutline(uint32_t code, uint32_t format, GLYPHMETRICS* metrics,
@@ -205,16 +218,7 @@ uint32_t TrueTypeFont::GetGlyphOutline(uint32_t code, uint32_t format, GLYPHMETR
         return 0;
     }
     if (!metrics) return GDI_ERROR;
-    static const GlyphRecord kEmpty = {};
-    const GlyphRecord* g = Glyph(uint32_t(glyph));
-    if (!g) g = &kEmpty;
-    const uint32_t width = uint32_t(int32_t(g->xMax) - g->xMin);
-    const uint32_t height = uint32_t(int32_t(g->yMax) - g->yMin);
-    metrics->gmBlackBoxX = width ? width : 1;
-    metrics->gmBlackBoxY = height ? height : 1;
-    metrics->gmptGlyphOrigin = {g->xMin, g->yMax};
-    metrics->gmCellIncX = short(GetAdvanceWidth(uint32_t(glyph)));
-    metrics->gmCellIncY = 0;
+    GlyphMetrics(uint32_t(glyph), metrics);
     if (!fits || count > 0xFFFFFFFEu) return GDI_ERROR;
     return uint32_t(count);
 }

@@ -57,6 +57,8 @@ public:
     // The glyph of a character code, or -1.
     int32_t CharToGlyph(uint32_t code) const;
     uint16_t GetAdvanceWidth(uint32_t glyph) const;
+    // The GGO_METRICS answer of a glyph index: black box, origin and advance in font units.
+    void GlyphMetrics(uint32_t glyph, GLYPHMETRICS* metrics) const;
     int16_t GetKerning(int32_t left, int32_t right) const;
     // The glyph's record, or null when the index is out of range or glyphs are not loaded.
     const GlyphRecord* Glyph(uint32_t glyph) const;

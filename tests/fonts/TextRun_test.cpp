@@ -8,6 +8,8 @@
 
 #include "fonts/TextRun.h"
 #include "fonts/TextTestSupport.h"
+#include "geometry/Matrix.h"
+#include "surfaces/MaskBitmap.h"
 
 namespace kx5::test {
 namespace {
@@ -97,6 +99,31 @@ TEST_F(TextRun, ASecondDrawFindsEveryGlyphInTheCacheAndGivesTheSamePixels) {
     EXPECT_EQ(Cache().Count(), before + 2);
     EXPECT_EQ(Cache().Bytes(), bytes);
     EXPECT_EQ(first.Pixels(), second.Pixels());
+}
+
+// A mask found earlier in a run can be evicted by an insertion later in the same run: the
+// character's next occurrence is looked up again (here rebuilt) rather than drawn from the
+// evicted mask.
+TEST_F(TextRun, AMaskEvictedDuringTheRunIsNotUsedForTheCharactersNextOccurrence) {
+    TextCanvas expected(200, 60), run(200, 60);
+    Cache().Clear();
+    ASSERT_EQ(Draw(expected.g, basic, u"ABA", Px(2), Px(1)), Ok);
+    Cache().Clear();
+    ASSERT_EQ(Draw(run.g, basic, u"A", Px(300), 0), Ok);  // A's mask, the oldest entry
+    for (uint32_t i = 0; Cache().Count() < Cache().Capacity(); ++i) {
+        MaskBitmap* filler = New<MaskBitmap>(1, 1);
+        ASSERT_TRUE(Cache().Insert(GlyphUse::Placement, u"filler", i, 0, Matrix(), filler,
+                                   IntRect{0, 0, 1, 1}));
+    }
+    // B's insertion evicts A's mask between the two As.
+    ASSERT_EQ(Draw(run.g, basic, u"ABA", Px(2), Px(1)), Ok);
+    EXPECT_EQ(run.Pixels(), expected.Pixels());
+    const std::u16string name = Wide(basic.font->familyName) + u"0";
+    MaskBitmap* mask = nullptr;
+    IntRect offset{0, 0, 0, 0};
+    EXPECT_TRUE(Cache().Lookup(GlyphUse::TextRun, name.c_str(), u'A',
+                               UnitsToPixels(*basic.font, basic.font->emHeight), Matrix(), &mask,
+                               &offset));
 }
 
 TEST_F(TextRun, AWorldTranslationMovesTheWholeRun) {
