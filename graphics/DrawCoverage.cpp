@@ -29,7 +29,8 @@ class DirectPainter {
           solid_(brush->type == BrushTypeSolidColor), bpp_(target->bytesPerPixel) {
         // A solid brush's cache row holds its colour; runs copy from its start.
         if (solid_) cache->GetPixel(0, 0, &colour_);
-        solidRow_ = solid_ && cache->bitsPerPixel == target->bitsPerPixel ? cache->Row(0) : nullptr;
+        const bool sameFormat = cache->bitsPerPixel == target->bitsPerPixel;
+        solidRow_ = solid_ && sameFormat && cache->bits ? cache->Row(0) : nullptr;
     }
 
     void Block(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -51,8 +52,14 @@ class DirectPainter {
         Copy(x, y, n, 0);
     }
 
+    // The row that the following pixels lie on; null when it is outside the target.
+    void Row(int32_t y) {
+        row_ = y >= 0 && y < target_->height ? target_->Row(y) : nullptr;
+    }
+
     void Pixel(int32_t x, int32_t y, int32_t c) {
-        if (!target_->Contains(x, y) || (clip_ && !clip_->Contains(x, y))) return;
+        if (!row_ || uint32_t(x) >= uint32_t(target_->width) || (clip_ && !clip_->Contains(x, y)))
+            return;
         ARGB s = colour_;
         if (!solid_) {
             int32_t sx = x, sy = y;
@@ -60,7 +67,7 @@ class DirectPainter {
             s = 0;
             cache_->GetPixel(sx, sy, &s);
         }
-        uint8_t* p = target_->Row(y) + ptrdiff_t(x) * bpp_;
+        uint8_t* p = row_ + ptrdiff_t(x) * bpp_;
         const uint8_t* in = gBlendTable[c];
         const uint8_t* out = gBlendTable[255 - c];
         p[0] = uint8_t(in[s & 0xFF] + out[p[0]]);
@@ -99,13 +106,79 @@ class DirectPainter {
     int32_t bpp_;
     ARGB colour_ = 0;
     const uint8_t* solidRow_;
+    uint8_t* row_ = nullptr;
+};
+
+// The common case of text, a solid brush without clip whose cache row has the target's
+// format: the colour is the cache's first pixel, runs copy from the row's start.
+template <int32_t kBytes>
+class SolidPainter {
+  public:
+    SolidPainter(Bitmap* target, Bitmap* cache)
+        : target_(target), cache_(cache), top_(target->topRow), step_(target->rowStep),
+          width_(target->width), height_(target->height), source_(cache->Row(0)),
+          sourceWidth_(cache->width), b_(source_[0]), g_(source_[1]), r_(source_[2]) {}
+
+    // Whether the painter serves this target, brush and cache.
+    static bool Serves(const Bitmap* target, const Brush* brush, const Bitmap* cache) {
+        return target->bytesPerPixel == kBytes && brush->type == BrushTypeSolidColor &&
+               cache->bits && cache->bitsPerPixel == target->bitsPerPixel && cache->Contains(0, 0);
+    }
+
+    void Row(int32_t y) { row_ = y >= 0 && y < height_ ? top_ + ptrdiff_t(y) * step_ : nullptr; }
+
+    void Block(int32_t x, int32_t y, int32_t w, int32_t h) {
+        for (int32_t r = y; r < y + h; ++r) Run(x, r, w);
+    }
+
+    void Run(int32_t x, int32_t y, int32_t n) {
+        if (n > sourceWidth_) {
+            target_->CopySpan(x, y, 0, 0, n, cache_);
+            return;
+        }
+        if (y < 0 || y >= height_ || x >= width_) return;
+        int32_t skip = 0;
+        if (x < 0) {
+            n += x;
+            skip = -x;
+            x = 0;
+        }
+        if (x + n > width_) n = width_ - x;
+        if (n <= 0) return;
+        memcpy(top_ + ptrdiff_t(y) * step_ + ptrdiff_t(x) * kBytes, source_ + ptrdiff_t(skip) * kBytes,
+               size_t(n) * kBytes);
+    }
+
+    void Pixel(int32_t x, int32_t, int32_t c) {
+        if (!row_ || uint32_t(x) >= uint32_t(width_)) return;
+        uint8_t* p = row_ + ptrdiff_t(x) * kBytes;
+        const uint8_t* in = gBlendTable[c];
+        const uint8_t* out = gBlendTable[255 - c];
+        p[0] = uint8_t(in[b_] + out[p[0]]);
+        p[1] = uint8_t(in[g_] + out[p[1]]);
+        p[2] = uint8_t(in[r_] + out[p[2]]);
+        if (kBytes == 4) p[3] = 0xFF;
+    }
+
+  private:
+    Bitmap* target_;
+    Bitmap* cache_;
+    uint8_t* top_;
+    ptrdiff_t step_;
+    int32_t width_, height_;
+    const uint8_t* source_;
+    int32_t sourceWidth_;
+    uint8_t b_, g_, r_;
+    uint8_t* row_ = nullptr;
 };
 
 // The records of RenderCoverage's stream walk: stops at the end record, at an unknown escape
 // and at the end of the buffer.
+template <class Painter>
 void Walk(const uint16_t* words, int32_t wordCount, int32_t originX, int32_t originY,
-          DirectPainter& painter) {
+          Painter& painter) {
     int32_t x = 0, y = 0, i = 0;
+    painter.Row(0);
     while (i < wordCount) {
         const uint16_t word = words[i];
         if (word != 0 && word != 255) {
@@ -123,6 +196,7 @@ void Walk(const uint16_t* words, int32_t wordCount, int32_t originX, int32_t ori
             const uint16_t kind = words[i + 1];
             if (kind == 1 && i + 2 < wordCount) {
                 y = originY + int32_t(words[i + 2]);
+                painter.Row(y);
                 i += 3;
             } else if (kind == 2 && i + 2 < wordCount) {
                 x = originX + int32_t(words[i + 2]);
@@ -153,9 +227,17 @@ GpStatus PaintCoverage(MaskBitmap& mask, int32_t x, int32_t y, Graphics* graphic
     Bitmap* cache = nullptr;
     const GpStatus status = brush->Prepare(graphics, &area, &cacheRect, &cache);
     if (status != Ok) return status;
-    if (cache->bits) {
-        DirectPainter painter(target, brush, cache, clipped ? graphics->clip : nullptr);
-        Walk(mask.buffer, mask.buffer ? mask.capacity / 2 : 0, x, y, painter);
+    const int32_t wordCount = mask.buffer ? mask.capacity / 2 : 0;
+    const Region* clip = clipped ? graphics->clip : nullptr;
+    if (!clip && SolidPainter<3>::Serves(target, brush, cache)) {
+        SolidPainter<3> painter(target, cache);
+        Walk(mask.buffer, wordCount, x, y, painter);
+    } else if (!clip && SolidPainter<4>::Serves(target, brush, cache)) {
+        SolidPainter<4> painter(target, cache);
+        Walk(mask.buffer, wordCount, x, y, painter);
+    } else {
+        DirectPainter painter(target, brush, cache, clip);
+        Walk(mask.buffer, wordCount, x, y, painter);
     }
     brush->Release(cache);
     return Ok;
