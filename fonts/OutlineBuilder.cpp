@@ -30,14 +30,30 @@ public:
 
 private:
     void BuildSimple(const GlyphRecord& g, const Matrix& matrix) {
-        FixedPoint* points = AllocateArray<FixedPoint>(uint64_t(g.numPoints) + 1);
+        // Glyphs of up to kLocalPoints points are transformed on the stack.
+        FixedPoint local[kLocalPoints + 1];
+        FixedPoint* points = g.numPoints <= kLocalPoints
+                                 ? local
+                                 : AllocateArray<FixedPoint>(uint64_t(g.numPoints) + 1);
         if (!points) return;
-        for (uint32_t i = 0; i < g.numPoints; ++i) points[i] = g.points[i];
-        matrix.TransformPoints(points, int32_t(g.numPoints));
+        if (matrix.m11 == kFixedOne && matrix.m12 == 0 && matrix.m21 == 0 &&
+            matrix.m22 == kFixedOne) {
+            // What TransformPoints gives for a translation: the product by 1.0 drops the low
+            // 16 bits, the product by 0 is 0.
+            for (uint32_t i = 0; i < g.numPoints; ++i) {
+                points[i] = {matrix.dx + (g.points[i].x & ~Fixed(0xFFFF)),
+                             matrix.dy + (g.points[i].y & ~Fixed(0xFFFF))};
+            }
+        } else {
+            for (uint32_t i = 0; i < g.numPoints; ++i) points[i] = g.points[i];
+            matrix.TransformPoints(points, int32_t(g.numPoints));
+        }
         points[g.numPoints] = points[0];
         WalkContours(g, points, sink_);
-        Free(points);
+        if (points != local) Free(points);
     }
+
+    static constexpr uint32_t kLocalPoints = 256;
 
     const TrueTypeFont& font_;
     OutlineSink& sink_;

@@ -3,6 +3,7 @@
 
 #include "geometry/Curves.h"
 
+
 namespace kx5 {
 
 namespace {
@@ -23,15 +24,23 @@ void QuadraticToCubic(const FixedPoint& p0, const FixedPoint& p1, const FixedPoi
 }
 
 void AddQuadraticSpline(Path& path, const FixedPoint* q, uint32_t n) {
-    if (n < 3) return;
+    if (n < 3 || !path.IsValid()) return;
+    // Room for every segment at once; each is appended as AddBezier appends it, and the union
+    // of their bounds is the bounds of all their points.
+    const uint32_t segments = n - 2;
+    CapacityPlan pointPlan(path.points.Capacity()), figurePlan(path.figures.Capacity());
+    pointPlan.Request(uint64_t(path.points.Count()) + 4 * uint64_t(segments));
+    if (!path.Grow(pointPlan, figurePlan)) return;
+    const uint32_t first = path.points.Count();
     FixedPoint from = q[0];
-    for (uint32_t j = 0; j + 2 < n; ++j) {
+    for (uint32_t j = 0; j < segments; ++j) {
         const FixedPoint to = j + 3 == n ? q[n - 1] : Midpoint(q[j + 1], q[j + 2]);
-        FixedPoint c1, c2;
-        QuadraticToCubic(from, q[j + 1], to, &c1, &c2);
-        AddBezier(path, from, c1, c2, to);
+        FixedPoint segment[4] = {from, {}, {}, to};
+        QuadraticToCubic(from, q[j + 1], to, &segment[1], &segment[2]);
+        path.AppendRun(segment, 4, kPointStart, kPointBezier);
         from = to;
     }
+    path.MergePointBounds(path.points.Data() + first, 4 * segments);
 }
 
 }  // namespace kx5

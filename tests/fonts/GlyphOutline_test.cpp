@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "fonts/FontTestSupport.h"
 #include "fonts/QuadraticSpline.h"
+#include "geometry/Curves.h"
 #include "geometry/Matrix.h"
 #include "geometry/Path.h"
 
@@ -238,6 +241,44 @@ TEST_F(GlyphOutline, RenderGlyphSplinesBecomeCubicsThroughMidpoints) {
     EXPECT_EQ(path.points[9], P(300, 0));
     for (uint32_t i : {1u, 2u, 3u, 5u, 6u, 7u})
         EXPECT_EQ(path.types[i] & kPointKindMask, kPointBezier);
+}
+
+// Splines are appended in one step; the path holds what one AddBezier per segment gives: the
+// same points, types, figure lengths and bounds, after whatever the path held before.
+TEST(QuadraticSpline, OneAppendEqualsOneBezierPerSegment) {
+    std::mt19937 random(7);
+    auto coordinate = [&] {
+        return Fixed(std::uniform_int_distribution<int64_t>(-40000, 40000)(random)) << 28;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<FixedPoint> q(std::uniform_int_distribution<size_t>(3, 12)(random));
+        for (FixedPoint& p : q) p = {coordinate(), coordinate()};
+        Path batched, reference;
+        if (round % 2) {
+            for (Path* path : {&batched, &reference}) {
+                path->AddLine(q[1], q[0]);
+            }
+        }
+        AddQuadraticSpline(batched, q.data(), uint32_t(q.size()));
+        FixedPoint from = q[0];
+        for (size_t j = 0; j + 2 < q.size(); ++j) {
+            const FixedPoint to =
+                j + 3 == q.size()
+                    ? q.back()
+                    : FixedPoint{HalfFixed(q[j + 1].x + q[j + 2].x), HalfFixed(q[j + 1].y + q[j + 2].y)};
+            FixedPoint c1, c2;
+            QuadraticToCubic(from, q[j + 1], to, &c1, &c2);
+            AddBezier(reference, from, c1, c2, to);
+            from = to;
+        }
+        ASSERT_EQ(batched.PointCount(), reference.PointCount());
+        ASSERT_EQ(memcmp(batched.points.Data(), reference.points.Data(),
+                         batched.PointCount() * sizeof(FixedPoint)), 0);
+        ASSERT_EQ(memcmp(batched.types.Data(), reference.types.Data(), batched.PointCount()), 0);
+        ASSERT_EQ(batched.FigureCount(), reference.FigureCount());
+        ASSERT_EQ(batched.CurrentFigureLength(), reference.CurrentFigureLength());
+        ASSERT_EQ(memcmp(&batched.bounds, &reference.bounds, sizeof(IntRect)), 0) << round;
+    }
 }
 
 TEST(QuadraticToCubic, ThirdsAtSixteenFractionBitsTruncatedTowardZero) {
