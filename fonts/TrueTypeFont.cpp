@@ -13,6 +13,7 @@
 #include "fonts/SfntTables.h"
 #include "fonts/TextRun.h"
 #include "geometry/Matrix.h"
+#include "geometry/Path.h"
 
 namespace kx5 {
 
@@ -178,6 +179,18 @@ int32_t TrueTypeFont::RenderGlyph(uint32_t glyph, Matrix& matrix, bool align, Br
         matrix.SetTranslation(0, 0);
         matrix.TransformPoints(&corner, 1);
         matrix.SetTranslation(dx - corner.x, dy - corner.y);
+    }
+    // Room for a simple glyph's outline at once: a spline of n points makes 4 (n - 2) path
+    // points, a contour at most 4 per point and its closing line. Without it the path grows
+    // as pieces come.
+    const GlyphRecord* record = Glyph(glyph);
+    if (record && record->numberOfContours > 0 && outlineTarget->IsValid()) {
+        Path& path = *outlineTarget;
+        CapacityPlan pointPlan(path.points.Capacity()), figurePlan(path.figures.Capacity());
+        pointPlan.Request(uint64_t(path.points.Count()) + 4 * uint64_t(record->numPoints) +
+                          4 * uint64_t(record->numberOfContours));
+        figurePlan.Request(uint64_t(path.figures.Count()) + uint64_t(record->numberOfContours));
+        path.Grow(pointPlan, figurePlan);
     }
     PathOutline sink(*outlineTarget);
     BuildGlyphOutline(*this, glyph, matrix, sink);
