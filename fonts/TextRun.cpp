@@ -61,10 +61,12 @@ struct CharacterPlan {
     Fixed adv, ox;   // rounded advance and left bearing
     Fixed oy;        // rounded top bearing
     Fixed sx, sy;    // the scale that maps the glyph's box onto its rounded pixel box
+    uint32_t kernLow, kernHigh;  // the kerning pairs that can start with the glyph
 };
 
 CharacterPlan PlanCharacter(TrueTypeFont& font, char16_t c, int32_t glyph) {
-    CharacterPlan plan{glyph, 0, 0, 0, 0, 0};
+    CharacterPlan plan{glyph, 0, 0, 0, 0, 0, 0, 0};
+    font.KerningRange(glyph, &plan.kernLow, &plan.kernHigh);
     GLYPHMETRICS gm{};
     font.GlyphMetrics(glyph == -1 ? 0 : uint32_t(glyph), &gm);
     plan.adv = RoundedPixels(font, gm.gmCellIncX);
@@ -209,7 +211,7 @@ void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
         if (advances) {
             penX += FixedFromInt(advances[i]) - plan.ox;
         } else {
-            const int16_t kerning = font.GetKerning(glyph, next);
+            const int16_t kerning = font.KerningIn(plan.kernLow, plan.kernHigh, glyph, next);
             penX += plan.adv + (kerning ? UnitsToPixels(font, FixedFromInt(kerning)) : 0);
         }
     }

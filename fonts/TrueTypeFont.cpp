@@ -149,20 +149,43 @@ uint16_t TrueTypeFont::GetAdvanceWidth(uint32_t glyph) const {
 }
 
 int16_t TrueTypeFont::GetKerning(int32_t left, int32_t right) const {
+    return KerningIn(0, nPairs, left, right);
+}
+
+int16_t TrueTypeFont::KerningIn(uint32_t low, uint32_t high, int32_t left, int32_t right) const {
     if (!kerningPairs || nPairs == 0 || left == -1 || right == -1) return 0;
     const uint32_t key = uint32_t(left & 0xFFFF) << 16 | uint32_t(right & 0xFFFF);
-    uint32_t low = 0, high = nPairs;
     while (low < high) {
         const uint32_t mid = low + (high - low) / 2;
-        const KerningPair& pair = kerningPairs[mid];
-        const uint32_t pairKey = uint32_t(pair.left) << 16 | pair.right;
-        if (pairKey == key) return pair.value;
+        const uint32_t pairKey = KerningKey(kerningPairs[mid]);
+        if (pairKey == key) return kerningPairs[mid].value;
         if (pairKey < key)
             low = mid + 1;
         else
             high = mid;
     }
     return 0;
+}
+
+void TrueTypeFont::KerningRange(int32_t left, uint32_t* low, uint32_t* high) const {
+    *low = 0;
+    *high = kerningPairs ? nPairs : 0;
+    if (!kerningAscending || left == -1) return;
+    // The first pair at or above (left, 0) and the first above (left, 0xFFFF).
+    auto firstFrom = [&](uint32_t key) {
+        uint32_t a = 0, b = *high;
+        while (a < b) {
+            const uint32_t mid = a + (b - a) / 2;
+            if (KerningKey(kerningPairs[mid]) < key)
+                a = mid + 1;
+            else
+                b = mid;
+        }
+        return a;
+    };
+    const uint32_t base = uint32_t(left & 0xFFFF) << 16;
+    *low = firstFrom(base);
+    *high = base == 0xFFFF0000u ? *high : firstFrom(base + 0x10000);
 }
 
 const GlyphRecord* TrueTypeFont::Glyph(uint32_t glyph) const {

@@ -28,6 +28,8 @@ struct KerningPair {
     int16_t value;
 };
 
+inline uint32_t KerningKey(const KerningPair& pair) { return uint32_t(pair.left) << 16 | pair.right; }
+
 constexpr uint32_t SfntTag(char a, char b, char c, char d) {
     return uint32_t(uint8_t(a)) << 24 | uint32_t(uint8_t(b)) << 16 | uint32_t(uint8_t(c)) << 8 |
            uint8_t(d);
@@ -60,6 +62,12 @@ public:
     // The GGO_METRICS answer of a glyph index: black box, origin and advance in font units.
     void GlyphMetrics(uint32_t glyph, GLYPHMETRICS* metrics) const;
     int16_t GetKerning(int32_t left, int32_t right) const;
+    // GetKerning's binary search over the pairs [low, high) only.
+    int16_t KerningIn(uint32_t low, uint32_t high, int32_t left, int32_t right) const;
+    // The pairs a search for the left glyph needs: those of that left glyph when the pairs
+    // ascend strictly (the answer is then the same from any range that holds the pair), else
+    // all of them, as GetKerning searches.
+    void KerningRange(int32_t left, uint32_t* low, uint32_t* high) const;
     // The glyph's record, or null when the index is out of range or glyphs are not loaded.
     const GlyphRecord* Glyph(uint32_t glyph) const;
 
@@ -74,6 +82,7 @@ public:
     uint16_t numTables = 0;
     uint16_t numGlyphs = 0;
     uint16_t nPairs = 0;
+    bool kerningAscending = false;  // pair keys (left, right) strictly ascending
     uint32_t numCmapSubtables = 0;
     bool isFixedPitch = false;
     bool isSymbol = false;

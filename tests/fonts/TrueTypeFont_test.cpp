@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "fonts/FontTestSupport.h"
 #include "foundation/platform/PlatformTesting.h"
 
@@ -227,6 +231,72 @@ TEST(UnitsToPixels, ByUnitAt96PixelsPerInch) {
         font->unit = c.unit;
         font->size = c.size;
         EXPECT_EQ(UnitsToPixels(*font, c.value), c.pixels) << c.unit;
+    }
+}
+
+}  // namespace
+}  // namespace kx5::test
+
+namespace kx5::test {
+namespace {
+
+// The search a text run makes from a left glyph's range gives GetKerning's answer, for tables
+// that ascend strictly and for tables that do not (unsorted, repeated keys), whose range is
+// then every pair.
+TEST(TrueTypeFontKerning, TheLeftGlyphsRangeGivesGetKerningsAnswer) {
+    std::mt19937 random(99);
+    auto pick = [&](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+    };
+    for (int round = 0; round < 400; ++round) {
+        TrueTypeFont font;
+        const bool ascending = round % 2 == 0;
+        std::vector<KerningPair> pairs;
+        for (int i = pick(1, 60); i > 0; --i) {
+            pairs.push_back({uint16_t(pick(0, 9) == 0 ? 0xFFFF : pick(0, 12)),
+                             uint16_t(pick(0, 9) == 0 ? 0xFFFF : pick(0, 12)),
+                             int16_t(pick(-200, 200))});
+        }
+        if (ascending) {
+            std::sort(pairs.begin(), pairs.end(), [](const KerningPair& a, const KerningPair& b) {
+                return KerningKey(a) < KerningKey(b);
+            });
+            pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                                    [](const KerningPair& a, const KerningPair& b) {
+                                        return KerningKey(a) == KerningKey(b);
+                                    }),
+                        pairs.end());
+        }
+        font.kerningPairs = AllocateArray<KerningPair>(pairs.size());
+        std::copy(pairs.begin(), pairs.end(), font.kerningPairs);
+        font.nPairs = uint16_t(pairs.size());
+        font.kerningAscending = ascending;
+        for (int32_t left : {-1, 0, 3, 12, 13, 0xFFFF, 0x1000C}) {
+            uint32_t low = 0, high = 0;
+            font.KerningRange(left, &low, &high);
+            for (int32_t right : {-1, 0, 5, 12, 0xFFFF}) {
+                ASSERT_EQ(font.KerningIn(low, high, left, right), font.GetKerning(left, right))
+                    << round << " " << left << " " << right;
+            }
+        }
+    }
+}
+
+TEST(TrueTypeFontKerning, ASortedKernTableIsMarkedAscending) {
+    const std::string path = SystemFontPath("DejaVuSans.ttf");
+    KX5_REQUIRE_FONT(path);
+    const Bytes bytes = ReadBytes(path);
+    FontPtr font = FontFromBytes(bytes);
+    TrueTypeFont* tt = AsTrueType(font);
+    ASSERT_NE(tt, nullptr);
+    if (tt->nPairs == 0) GTEST_SKIP() << "no kern table";
+    EXPECT_TRUE(tt->kerningAscending);
+    for (uint32_t i = 0; i < tt->nPairs; ++i) {
+        const KerningPair& pair = tt->kerningPairs[i];
+        uint32_t low = 0, high = 0;
+        tt->KerningRange(pair.left, &low, &high);
+        ASSERT_LE(high - low, tt->nPairs);
+        ASSERT_EQ(tt->KerningIn(low, high, pair.left, pair.right), pair.value);
     }
 }
 
