@@ -137,7 +137,13 @@ void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
         if (c == 0) break;
         const int32_t glyph = next;
         const bool hasNext = i + 1 != length && string[i + 1] != 0;
-        next = hasNext ? font.CharToGlyph(string[i + 1]) : -1;
+        if (hasNext) {
+            const char16_t n = string[i + 1];
+            const bool planned = memo && n < RunMemo::kSize && memo->entries[n].planned;
+            next = planned ? memo->entries[n].plan.glyph : font.CharToGlyph(n);
+        } else {
+            next = -1;
+        }
         RunMemo::Entry* entry = memo && c < RunMemo::kSize ? &memo->entries[c] : nullptr;
         CharacterPlan local;
         if (entry && !entry->planned) {
