@@ -11,6 +11,9 @@
 
 namespace kx5 {
 
+// The big-endian 16-bit value at p, for bytes already known to lie inside the data.
+inline uint16_t BigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
 class ByteReader {
 public:
     ByteReader() = default;
@@ -28,7 +31,7 @@ public:
     int8_t I8(uint64_t offset) { return int8_t(U8(offset)); }
     uint16_t U16(uint64_t offset) {
         if (!Has(offset, 2)) return Miss<uint16_t>();
-        return uint16_t(data_[offset] << 8 | data_[offset + 1]);
+        return BigEndian16(data_ + offset);
     }
     int16_t I16(uint64_t offset) { return int16_t(U16(offset)); }
     uint32_t U32(uint64_t offset) {

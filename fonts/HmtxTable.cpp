@@ -8,11 +8,12 @@ namespace kx5 {
 
 bool ReadHmtxTable(TrueTypeFont& font, ByteReader table) {
     const uint32_t count = font.numberOfHMetrics;
-    if (!table.Has(0, uint64_t(count) * 4)) return false;
+    const uint8_t* records = table.Bytes(0, uint64_t(count) * 4);
+    if (!records) return false;
     HorizontalMetric* metrics = AllocateArray<HorizontalMetric>(count + 1);
     if (!metrics) return false;
-    for (uint32_t i = 0; i < count; ++i)
-        metrics[i] = {table.U16(4 * i), table.I16(4 * i + 2)};
+    for (uint32_t i = 0; i < count; ++i, records += 4)
+        metrics[i] = {BigEndian16(records), int16_t(BigEndian16(records + 2))};
     font.horizontalMetrics = metrics;
     return true;
 }

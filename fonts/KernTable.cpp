@@ -13,14 +13,18 @@ bool ReadKernTable(TrueTypeFont& font, ByteReader table) {
     if (table.Failed() || subtables > 1) return false;
     if (subtables == 0) return true;
     const uint16_t count = table.U16(10);
-    if (table.Failed() || !table.Has(18, uint64_t(count) * 6)) return false;
+    const uint8_t* records = table.Failed() ? nullptr : table.Bytes(18, uint64_t(count) * 6);
+    if (!records) return false;
     KerningPair* pairs = AllocateArray<KerningPair>(count + 1u);
     if (!pairs) return false;
     bool ascending = true;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t at = 18 + 6 * i;
-        pairs[i] = {table.U16(at), table.U16(at + 2), table.I16(at + 4)};
-        if (i > 0 && KerningKey(pairs[i - 1]) >= KerningKey(pairs[i])) ascending = false;
+    uint32_t previous = 0;
+    for (uint32_t i = 0; i < count; ++i, records += 6) {
+        pairs[i] = {BigEndian16(records), BigEndian16(records + 2),
+                    int16_t(BigEndian16(records + 4))};
+        const uint32_t key = KerningKey(pairs[i]);
+        if (i > 0 && previous >= key) ascending = false;
+        previous = key;
     }
     font.kerningPairs = pairs;
     font.nPairs = count;
