@@ -173,12 +173,48 @@ class SolidPainter {
 };
 
 // The records of RenderCoverage's stream walk: stops at the end record, at an unknown escape
-// and at the end of the buffer.
+// and at the end of the buffer. Coverage words above 255 count as 255.
 template <class Painter>
 void Walk(const uint16_t* words, int32_t wordCount, int32_t originX, int32_t originY,
           Painter& painter) {
     int32_t x = 0, y = 0, i = 0;
     painter.Row(0);
+    // While four words remain, any record can be read without checks of its own.
+    while (i < wordCount - 3) {
+        const uint32_t word = words[i];
+        if (word - 1u < 254u) {
+            painter.Pixel(x, y, int32_t(word));
+            ++x;
+            ++i;
+        } else if (word == 255) {
+            const int32_t n = words[i + 1];
+            painter.Run(x, y, n);
+            x += n;
+            i += 2;
+        } else if (word != 0) {
+            painter.Pixel(x, y, 255);
+            ++x;
+            ++i;
+        } else {
+            const uint32_t kind = words[i + 1];
+            if (kind == 1) {
+                y = originY + int32_t(words[i + 2]);
+                painter.Row(y);
+                i += 3;
+            } else if (kind == 2) {
+                x = originX + int32_t(words[i + 2]);
+                i += 3;
+            } else if (kind == 3) {
+                const int32_t w = words[i + 2], h = words[i + 3];
+                painter.Block(x, y, w, h);
+                x += w;
+                i += 4;
+            } else {
+                return;
+            }
+        }
+    }
+    // The last words, each read checked.
     while (i < wordCount) {
         const uint16_t word = words[i];
         if (word != 0 && word != 255) {
