@@ -256,7 +256,8 @@ GpStatus PaintCoverage(MaskBitmap& mask, int32_t x, int32_t y, Graphics* graphic
     if (!graphics || !brush) return InvalidParameter;
     Bitmap* target = graphics->targetIsCopy && graphics->target ? graphics->target
                                                                 : graphics->surface;
-    if (!graphics->dibBacked || !Direct(target)) return mask.RenderCoverage(x, y, graphics, brush);
+    if (!graphics->dibBacked || !graphics->surface || !Direct(target))
+        return mask.RenderCoverage(x, y, graphics, brush);
     EnsureBlendTable();
     const IntRect area{0, 0, mask.width, mask.height};
     IntRect cacheRect{0, 0, 0, 0};
