@@ -1,8 +1,7 @@
-// Draw exports: each builds a temporary path in world coordinates and strokes it.
+// Draw exports: each builds a path of its own in world coordinates and strokes it, flattened
+// in place.
 #include "api/ArrayCopy.h"
 #include "api/Handles.h"
-#include "api/TempPath.h"
-#include "foundation/Memory.h"
 #include "geometry/Curves.h"
 #include "geometry/Path.h"
 #include "raster/Stroker.h"
@@ -14,11 +13,11 @@ namespace {
 // Strokes what build added to a fresh path, unless creating or building it failed.
 template <class Build>
 GpStatus DrawBuilt(GpGraphics* graphics, GpPen* pen, Build build) {
-    const TempPath path;
-    if (!path.get()) return OutOfMemory;
-    const GpStatus status = build(*path.get());
+    Path path(FillModeAlternate);
+    if (!path.IsValid()) return OutOfMemory;
+    const GpStatus status = build(path);
     if (status != Ok) return status;
-    return kx5::StrokePath(ToObject(graphics), ToObject(pen), path.get());
+    return kx5::StrokeOwnPath(ToObject(graphics), ToObject(pen), &path);
 }
 
 // Strokes a path built from a copy of the caller's array.

@@ -6,6 +6,7 @@
 #include "geometry/Path.h"
 #include "graphics/FillPath.h"
 #include "raster/Pen.h"
+#include "raster/StrokeCanvas.h"
 #include "raster/StrokeGeometry.h"
 #include "raster/StrokePieces.h"
 
@@ -40,7 +41,7 @@ Fixed SweepBetween(const FixedPoint& from, const FixedPoint& to) {
 // Closes the outer corner of a Round-joined stripe: the ring between the radii of the stripe's
 // two edges round the corner point, from the stripe's end on this segment to its start on the
 // next. A stripe that reaches over the centre line has an inner radius of 0: a pie.
-GpStatus FillRingPiece(Graphics* graphics, const Pen& stripe, const FixedPoint& corner,
+GpStatus FillRingPiece(StrokeCanvas& canvas, const Pen& stripe, const FixedPoint& corner,
                        const FixedPoint& fromOffset, const FixedPoint& toOffset, Fixed offset) {
     const Fixed start = DegreesFromRadians(FixedAtan2(fromOffset.y, fromOffset.x));
     const Fixed sweep = SweepBetween(fromOffset, toOffset);
@@ -57,7 +58,7 @@ GpStatus FillRingPiece(Graphics* graphics, const Pen& stripe, const FixedPoint& 
         status = path.AddLines(&corner, 1);
     }
     if (status != Ok) return status;
-    return FillPathOnGraphics(graphics, stripe.brush, &path);
+    return FillPathOnGraphics(canvas.graphics, stripe.brush, &path);
 }
 
 // Moves *point to where line meets other, when they are not parallel.
@@ -67,14 +68,14 @@ void MoveToIntersection(const FixedPoint& a0, const FixedPoint& a1, const FixedP
     if (IntersectLines(a0, a1, b0, b1, &meet)) *point = meet;
 }
 
-GpStatus StrokeStripe(Graphics* graphics, Pen& stripe, const StripeLines& lines,
+GpStatus StrokeStripe(StrokeCanvas& canvas, Pen& stripe, const StripeLines& lines,
                       const FixedPoint& corner, Fixed offset, Fixed turnBefore, Fixed turnAfter,
                       bool hasBefore, bool hasAfter) {
     FixedPoint a = lines.start, b = lines.end;
     const int32_t join = stripe.lineJoin;
     if (join == LineJoinBevel) {
-        FillSegment(graphics, stripe, a, b);
-        if (hasAfter) FillSegment(graphics, stripe, b, lines.afterStart);
+        FillSegment(canvas, stripe, a, b);
+        if (hasAfter) FillSegment(canvas, stripe, b, lines.afterStart);
         return Ok;
     }
     // Round joins mitre only the stripes on the inner side of each turn.
@@ -85,15 +86,15 @@ GpStatus StrokeStripe(Graphics* graphics, Pen& stripe, const StripeLines& lines,
         MoveToIntersection(lines.start, lines.end, lines.beforeStart, lines.beforeEnd, &a);
     }
     if (mitreEnd) MoveToIntersection(lines.start, lines.end, lines.afterStart, lines.afterEnd, &b);
-    FillSegment(graphics, stripe, a, b);
+    FillSegment(canvas, stripe, a, b);
     if (mitreEnd) {
         stripe.lineJoin = round ? LineJoinMiter : join;
-        const GpStatus status = DrawJoin(graphics, stripe, a, b, lines.afterEnd);
+        const GpStatus status = DrawJoin(canvas, stripe, a, b, lines.afterEnd);
         stripe.lineJoin = join;
         return status;
     }
     if (hasAfter) {
-        return FillRingPiece(graphics, stripe, corner, Sub(lines.end, corner),
+        return FillRingPiece(canvas, stripe, corner, Sub(lines.end, corner),
                              Sub(lines.afterStart, corner), offset);
     }
     return Ok;
@@ -101,7 +102,7 @@ GpStatus StrokeStripe(Graphics* graphics, Pen& stripe, const StripeLines& lines,
 
 }  // namespace
 
-GpStatus StrokeCompoundSegment(Graphics* graphics, const Pen& pen, const FixedPoint& before,
+GpStatus StrokeCompoundSegment(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& before,
                                const FixedPoint& p1, const FixedPoint& p2, const FixedPoint& after,
                                bool hasBefore, bool hasAfter) {
     if (SamePoint(p1, p2) || pen.compoundCount < 2) return Ok;
@@ -122,7 +123,7 @@ GpStatus StrokeCompoundSegment(Graphics* graphics, const Pen& pen, const FixedPo
         const FixedPoint oa = Scale(offset, vAfter);
         const StripeLines lines = {Add(p1, o),  Add(p2, o),  Add(before, ob),
                                    Add(p1, ob), Add(p2, oa), Add(after, oa)};
-        const GpStatus status = StrokeStripe(graphics, *stripe, lines, p2, offset, turnBefore,
+        const GpStatus status = StrokeStripe(canvas, *stripe, lines, p2, offset, turnBefore,
                                              turnAfter, hasBefore, hasAfter);
         Delete(stripe);
         if (status != Ok) return status;

@@ -7,6 +7,7 @@
 namespace kx5 {
 
 class Graphics;
+class StrokeCanvas;
 class Pen;
 
 // The stripes of the segment p1 -> p2. Each is the segment of a temporary pen as wide as the
@@ -15,7 +16,7 @@ class Pen;
 // join: mitred, bevelled by a connector, or for Round mitred on the inner side of the turn and
 // closed by a ring piece round the corner on the outer side. OutOfMemory when a temporary pen
 // cannot be made; otherwise the status of the first failing join.
-GpStatus StrokeCompoundSegment(Graphics* graphics, const Pen& pen, const FixedPoint& before,
+GpStatus StrokeCompoundSegment(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& before,
                                const FixedPoint& p1, const FixedPoint& p2, const FixedPoint& after,
                                bool hasBefore, bool hasAfter);
 

@@ -26,7 +26,7 @@ struct DashState {
 // length (0, negative, or too short for the 16 fraction bits of t) does not move the walk,
 // and once a whole pattern of such entries has passed without moving it, nothing more of the
 // segment is drawn.
-GpStatus WalkSegment(Graphics* graphics, const Pen& pen, const StrokeFigure& figure, int32_t j,
+GpStatus WalkSegment(StrokeCanvas& canvas, const Pen& pen, const StrokeFigure& figure, int32_t j,
                      DashState& state) {
     const FixedPoint* p = figure.points;
     const int32_t prev = figure.Before(j), next = figure.After(j);
@@ -60,7 +60,7 @@ GpStatus WalkSegment(Graphics* graphics, const Pen& pen, const StrokeFigure& fig
             }
             const bool atSegmentStart = t == 0;
             if (state.penDown && dt <= kFixedOne - t && (!figureStart || t > 0)) {
-                DrawDashCap(graphics, pen, pen.dashCap, capped ? Sub(a, hu) : a, s1);
+                DrawDashCap(canvas, pen, pen.dashCap, capped ? Sub(a, hu) : a, s1);
             }
             t = dt > FixedFromInt(2) ? FixedFromInt(2) : t + dt;
             const FixedPoint e = Add(s0, Scale(t, d));
@@ -69,11 +69,11 @@ GpStatus WalkSegment(Graphics* graphics, const Pen& pen, const StrokeFigure& fig
                 // A stretch from the segment's start meets the segment before it, if any.
                 const GpStatus status =
                     atSegmentStart
-                        ? DrawStrokePiece(graphics, pen, before, s0, bodyEnd, bodyEnd,
+                        ? DrawStrokePiece(canvas, pen, before, s0, bodyEnd, bodyEnd,
                                           figure.HasBefore(j), true)
-                        : DrawStrokePiece(graphics, pen, a, a, bodyEnd, bodyEnd, false, false);
+                        : DrawStrokePiece(canvas, pen, a, a, bodyEnd, bodyEnd, false, false);
                 if (status != Ok) return status;
-                if (capped) DrawDashCap(graphics, pen, pen.dashCap, Sub(e, hu), s0);
+                if (capped) DrawDashCap(canvas, pen, pen.dashCap, Sub(e, hu), s0);
             }
             state.index = state.index + 1 == pen.dashCount ? 0 : state.index + 1;
             state.penDown = (state.index & 1) == 0;
@@ -86,12 +86,12 @@ GpStatus WalkSegment(Graphics* graphics, const Pen& pen, const StrokeFigure& fig
         // flattened curves keep their lengths.
         if (state.penDown) {
             if (!figureStart || t > 0) {
-                DrawDashCap(graphics, pen, pen.dashCap, capped ? Sub(a, hu) : a, s1);
+                DrawDashCap(canvas, pen, pen.dashCap, capped ? Sub(a, hu) : a, s1);
             }
-            GpStatus status = DrawStrokePiece(graphics, pen, before, a, s1, p[next],
+            GpStatus status = DrawStrokePiece(canvas, pen, before, a, s1, p[next],
                                               figure.HasBefore(j), figure.HasAfter(j));
             if (status == Ok && figure.JoinsAt(j) && PenDrawsJoins(pen)) {
-                status = DrawJoin(graphics, pen, a, s1, p[next]);
+                status = DrawJoin(canvas, pen, a, s1, p[next]);
             }
             if (status != Ok) return status;
         }
@@ -103,7 +103,7 @@ GpStatus WalkSegment(Graphics* graphics, const Pen& pen, const StrokeFigure& fig
 
 }  // namespace
 
-GpStatus WalkDashes(Graphics* graphics, const Pen& pen, Path& flat) {
+GpStatus WalkDashes(StrokeCanvas& canvas, const Pen& pen, Path& flat) {
     DashState state;
     uint32_t start = 0;
     for (uint32_t f = 0; f < flat.FigureCount(); ++f) {
@@ -112,29 +112,29 @@ GpStatus WalkDashes(Graphics* graphics, const Pen& pen, Path& flat) {
         const StrokeFigure figure = {flat.points.Data() + start, int32_t(n),
                                      (flat.types[start + n - 1] & kPointCloseFlag) != 0};
         start += n;
-        DrawFigureCaps(graphics, pen, figure);
+        DrawFigureCaps(canvas, pen, figure);
         for (int32_t j = figure.closed ? 0 : 1; j < figure.count; ++j) {
-            const GpStatus status = WalkSegment(graphics, pen, figure, j, state);
+            const GpStatus status = WalkSegment(canvas, pen, figure, j, state);
             if (status != Ok) return status;
         }
     }
     return Ok;
 }
 
-GpStatus DrawDashCap(Graphics* graphics, const Pen& pen, int32_t cap, const FixedPoint& p,
+GpStatus DrawDashCap(StrokeCanvas& canvas, const Pen& pen, int32_t cap, const FixedPoint& p,
                      const FixedPoint& q) {
     if (FixedFloor(pen.width) < 2) return Ok;
     const Fixed h = HalfFixed(pen.width);
     if (cap == DashCapRound) {
         const Fixed length = Distance(p, q);
         const Fixed k = FixedDiv(pen.width, length + length);
-        return FillDisc(graphics, pen, Add(p, Scale(k, Sub(q, p))), h);
+        return FillDisc(canvas, pen, Add(p, Scale(k, Sub(q, p))), h);
     }
     if (cap == DashCapTriangle) {
         const FixedPoint u = UnitDirection(p, q);
         const FixedPoint hu = Scale(h, u), hv = Scale(h, Perpendicular(u));
         const FixedPoint triangle[3] = {Sub(Add(p, hu), hv), p, Add(Add(p, hu), hv)};
-        return FillPiece(graphics, pen, triangle, 3);
+        return FillPiece(canvas, pen, triangle, 3);
     }
     return Ok;
 }

@@ -11,17 +11,18 @@
 namespace kx5 {
 
 class Graphics;
+class StrokeCanvas;
 class Path;
 class Pen;
 
 // Strokes every figure of the flattened path with the pen's dash pattern (dashCount != 0),
 // line caps first. A failing piece or join ends the walk with its status.
-GpStatus WalkDashes(Graphics* graphics, const Pen& pen, Path& flat);
+GpStatus WalkDashes(StrokeCanvas& canvas, const Pen& pen, Path& flat);
 
 // The cap at one end of a dash, at p and pointing toward q: a circle half a width from p
 // toward q (Round), or a triangle with its apex at p and its base half a width toward q
 // (Triangle); nothing for other caps or pens narrower than 2. The status of the fill.
-GpStatus DrawDashCap(Graphics* graphics, const Pen& pen, int32_t cap, const FixedPoint& p,
+GpStatus DrawDashCap(StrokeCanvas& canvas, const Pen& pen, int32_t cap, const FixedPoint& p,
                      const FixedPoint& q);
 
 }  // namespace kx5

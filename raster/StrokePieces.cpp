@@ -7,6 +7,7 @@
 #include "graphics/FillPath.h"
 #include "graphics/Graphics.h"
 #include "raster/Pen.h"
+#include "raster/StrokeCanvas.h"
 #include "raster/StrokeGeometry.h"
 #include "surfaces/Bitmap.h"
 
@@ -43,7 +44,7 @@ void StepRun(int64_t first, int64_t last, int64_t limit, Fixed minor, Fixed step
 }
 
 // The arrow anchor: a triangle with its apex on the end point and its base inside the line.
-GpStatus DrawArrowCap(Graphics* graphics, const Pen& pen, Fixed w, FixedPoint* end,
+GpStatus DrawArrowCap(StrokeCanvas& canvas, const Pen& pen, Fixed w, FixedPoint* end,
                       FixedPoint* neighbour, const FixedPoint* second, bool lookAhead) {
     const FixedPoint e = *end, q = *neighbour;
     const Fixed length = FixedSqrt(FixedMulInt(FixedMul(w, w), 3));
@@ -57,7 +58,7 @@ GpStatus DrawArrowCap(Graphics* graphics, const Pen& pen, Fixed w, FixedPoint* e
     const FixedPoint u = UnitVector(direction), wv = Scale(w, Perpendicular(u));
     const FixedPoint base = Add(e, Scale(length, u));
     const FixedPoint triangle[3] = {Sub(base, wv), e, Add(base, wv)};
-    const GpStatus status = FillPiece(graphics, pen, triangle, 3);
+    const GpStatus status = FillPiece(canvas, pen, triangle, 3);
     if (shortEnd) {
         // Two thirds of the way to the base, for the end point and its neighbour alike.
         const FixedPoint back = Sub(base, e);
@@ -72,35 +73,28 @@ GpStatus DrawArrowCap(Graphics* graphics, const Pen& pen, Fixed w, FixedPoint* e
 
 }  // namespace
 
-// The polygon as a path of it would be filled, without the path.
-GpStatus FillPiece(Graphics* graphics, const Pen& pen, const FixedPoint* points, int32_t count) {
-    if (count <= 0) return InvalidParameter;
-    return FillPolygonsOnGraphics(graphics, pen.brush, points, &count, 1,
-                                  PointBounds(points, uint32_t(count)));
+GpStatus FillPiece(StrokeCanvas& canvas, const Pen& pen, const FixedPoint* points, int32_t count) {
+    return canvas.FillPolygon(pen.brush, points, count);
 }
 
-GpStatus FillDisc(Graphics* graphics, const Pen& pen, const FixedPoint& centre, Fixed half) {
-    Path path(FillModeAlternate);
-    const GpStatus status =
-        AddEllipse(path, centre.x - half, centre.y - half, half + half, half + half);
-    if (status != Ok) return status;
-    return FillPathOnGraphics(graphics, pen.brush, &path);
+GpStatus FillDisc(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& centre, Fixed half) {
+    return canvas.FillDisc(pen.brush, centre, half);
 }
 
-GpStatus FillHalfDisc(Graphics* graphics, const Pen& pen, const FixedPoint& centre, Fixed half,
+GpStatus FillHalfDisc(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& centre, Fixed half,
                       Fixed startDegrees) {
     Path path(FillModeAlternate);
     const GpStatus status = AddPie(path, centre.x - half, centre.y - half, half + half, half + half,
                                    startDegrees, FixedFromInt(180));
     if (status != Ok) return status;
-    return FillPathOnGraphics(graphics, pen.brush, &path);
+    return FillPathOnGraphics(canvas.graphics, pen.brush, &path);
 }
 
-GpStatus DrawHairline(Graphics* graphics, const Pen& pen, const FixedPoint& p0,
+GpStatus DrawHairline(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& p0,
                       const FixedPoint& p1, int32_t roundingMode) {
-    Bitmap* target = graphics->target;
+    Bitmap* target = canvas.graphics->target;
     if (!target) return Ok;
-    const ARGB colour = HairlineColour(graphics, pen.brush);
+    const ARGB colour = HairlineColour(canvas.graphics, pen.brush);
     const bool floor = roundingMode == 2 || roundingMode == 4;
     auto round = [floor](Fixed v) { return floor ? FixedFloor(v) : FixedRound(v); };
     auto setXY = [&](int32_t x, int32_t y) { target->SetPixel(x, y, &colour); };
@@ -138,24 +132,24 @@ GpStatus DrawHairline(Graphics* graphics, const Pen& pen, const FixedPoint& p0,
     return Ok;
 }
 
-GpStatus FillSegment(Graphics* graphics, const Pen& pen, const FixedPoint& p0,
+GpStatus FillSegment(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& p0,
                      const FixedPoint& p1) {
     if (SamePoint(p0, p1)) return Ok;
     const FixedPoint n = SegmentNormal(pen.width, p0, p1);
     const FixedPoint quad[4] = {Add(p0, n), Add(p1, n), Sub(p1, n), Sub(p0, n)};
-    FillPiece(graphics, pen, quad, 4);
+    FillPiece(canvas, pen, quad, 4);
     return Ok;
 }
 
-GpStatus DrawJoin(Graphics* graphics, const Pen& pen, const FixedPoint& prev, const FixedPoint& j,
+GpStatus DrawJoin(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& prev, const FixedPoint& j,
                   const FixedPoint& next) {
     if (SamePoint(prev, j) || SamePoint(j, next)) return Ok;
-    if (pen.lineJoin == LineJoinRound) return FillDisc(graphics, pen, j, HalfFixed(pen.width));
+    if (pen.lineJoin == LineJoinRound) return FillDisc(canvas, pen, j, HalfFixed(pen.width));
 
     const FixedPoint s1 = SegmentNormal(pen.width, prev, j);
     const FixedPoint s2 = SegmentNormal(pen.width, j, next);
     const FixedPoint bevel[4] = {Add(j, s1), Add(j, s2), Sub(j, s2), Sub(j, s1)};
-    GpStatus status = FillPiece(graphics, pen, bevel, 4);
+    GpStatus status = FillPiece(canvas, pen, bevel, 4);
     if (status != Ok || pen.lineJoin == LineJoinBevel) return status;
 
     const Fixed cross = Cross(Sub(j, prev), Sub(next, prev));
@@ -174,7 +168,7 @@ GpStatus DrawJoin(Graphics* graphics, const Pen& pen, const FixedPoint& prev, co
     const Fixed limit = FixedMul(pen.width, pen.miterLimit);
     if (length < limit) {
         const FixedPoint miter[4] = {j, Add(j, o1), outer, Add(j, o2)};
-        return FillPiece(graphics, pen, miter, 4);
+        return FillPiece(canvas, pen, miter, 4);
     }
     if (pen.lineJoin != LineJoinMiter) return Ok;
 
@@ -187,10 +181,10 @@ GpStatus DrawJoin(Graphics* graphics, const Pen& pen, const FixedPoint& prev, co
         return Ok;
     }
     const FixedPoint pentagon[5] = {j, Add(j, o1), x1, x2, Add(j, o2)};
-    return FillPiece(graphics, pen, pentagon, 5);
+    return FillPiece(canvas, pen, pentagon, 5);
 }
 
-GpStatus DrawLineCap(Graphics* graphics, const Pen& pen, int32_t cap, FixedPoint* end,
+GpStatus DrawLineCap(StrokeCanvas& canvas, const Pen& pen, int32_t cap, FixedPoint* end,
                      FixedPoint* neighbour, const FixedPoint* second, bool lookAhead) {
     Fixed w = pen.width;
     if (FixedFloor(w) < 2) {
@@ -205,40 +199,40 @@ GpStatus DrawLineCap(Graphics* graphics, const Pen& pen, int32_t cap, FixedPoint
             const FixedPoint hu = Scale(h, u), hv = Scale(h, v);
             const FixedPoint square[4] = {Add(Add(e, hu), hv), Sub(Add(e, hu), hv),
                                           Sub(Sub(e, hu), hv), Add(Sub(e, hu), hv)};
-            return FillPiece(graphics, pen, square, 4);
+            return FillPiece(canvas, pen, square, 4);
         }
         case LineCapRound:
             if (pen.compoundCount != 0) {
                 const Fixed start = DegreesFromRadians(FixedAtan2(u.x, -u.y));
-                return FillHalfDisc(graphics, pen, e, h, start);
+                return FillHalfDisc(canvas, pen, e, h, start);
             }
-            return FillDisc(graphics, pen, e, h);
+            return FillDisc(canvas, pen, e, h);
         case LineCapTriangle: {
             const FixedPoint hu = Scale(h, u), hv = Scale(h, v);
             const FixedPoint triangle[3] = {Sub(e, hv), Sub(e, hu), Add(e, hv)};
-            return FillPiece(graphics, pen, triangle, 3);
+            return FillPiece(canvas, pen, triangle, 3);
         }
         case LineCapSquareAnchor: {
             const Fixed a = FixedDiv(w, FixedSqrt(FixedFromInt(2)));
             const FixedPoint au = Scale(a, u), av = Scale(a, v);
             const FixedPoint square[4] = {Add(Add(e, au), av), Sub(Add(e, au), av),
                                           Sub(Sub(e, au), av), Add(Sub(e, au), av)};
-            return FillPiece(graphics, pen, square, 4);
+            return FillPiece(canvas, pen, square, 4);
         }
         case LineCapRoundAnchor: {
             Path path(FillModeAlternate);
             const Fixed size = w + w + kFixedOne;
             const GpStatus status = AddEllipse(path, e.x - w, e.y - w, size, size);
             if (status != Ok) return status;
-            return FillPathOnGraphics(graphics, pen.brush, &path);
+            return FillPathOnGraphics(canvas.graphics, pen.brush, &path);
         }
         case LineCapDiamondAnchor: {
             const FixedPoint wu = Scale(w, u), wv = Scale(w, v);
             const FixedPoint diamond[4] = {Sub(e, wu), Add(e, wv), Add(e, wu), Sub(e, wv)};
-            return FillPiece(graphics, pen, diamond, 4);
+            return FillPiece(canvas, pen, diamond, 4);
         }
         case LineCapArrowAnchor:
-            return DrawArrowCap(graphics, pen, w, end, neighbour, second, lookAhead);
+            return DrawArrowCap(canvas, pen, w, end, neighbour, second, lookAhead);
         default:
             return Ok;
     }

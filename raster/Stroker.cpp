@@ -9,6 +9,7 @@
 #include "raster/CompoundStroke.h"
 #include "raster/DashWalker.h"
 #include "raster/Pen.h"
+#include "raster/StrokeCanvas.h"
 #include "raster/StrokePieces.h"
 #include "surfaces/Bitmap.h"
 
@@ -17,29 +18,29 @@ namespace kx5 {
 namespace {
 
 // Every segment of a figure with the join at its end.
-GpStatus StrokeSolidFigure(Graphics* graphics, const Pen& pen, const StrokeFigure& figure) {
+GpStatus StrokeSolidFigure(StrokeCanvas& canvas, const Pen& pen, const StrokeFigure& figure) {
     const FixedPoint* p = figure.points;
     for (int32_t j = figure.closed ? 0 : 1; j < figure.count; ++j) {
         const int32_t prev = figure.Before(j), next = figure.After(j);
-        GpStatus status = DrawStrokePiece(graphics, pen, p[figure.Before(prev)], p[prev], p[j],
+        GpStatus status = DrawStrokePiece(canvas, pen, p[figure.Before(prev)], p[prev], p[j],
                                           p[next], figure.HasBefore(j), figure.HasAfter(j));
         if (status == Ok && figure.JoinsAt(j) && PenDrawsJoins(pen)) {
-            status = DrawJoin(graphics, pen, p[prev], p[j], p[next]);
+            status = DrawJoin(canvas, pen, p[prev], p[j], p[next]);
         }
         if (status != Ok) return status;
     }
     return Ok;
 }
 
-GpStatus StrokeSolid(Graphics* graphics, const Pen& pen, Path& flat) {
+GpStatus StrokeSolid(StrokeCanvas& canvas, const Pen& pen, Path& flat) {
     uint32_t start = 0;
     for (uint32_t f = 0; f < flat.FigureCount(); ++f) {
         const uint32_t n = flat.figures[f];
         if (n == 0) continue;
         const StrokeFigure figure = {flat.points.Data() + start, int32_t(n),
                                      (flat.types[start + n - 1] & kPointCloseFlag) != 0};
-        DrawFigureCaps(graphics, pen, figure);
-        const GpStatus status = StrokeSolidFigure(graphics, pen, figure);
+        DrawFigureCaps(canvas, pen, figure);
+        const GpStatus status = StrokeSolidFigure(canvas, pen, figure);
         if (status != Ok) return status;
         start += n;
     }
@@ -50,57 +51,52 @@ GpStatus StrokeSolid(Graphics* graphics, const Pen& pen, Path& flat) {
 
 bool PenDrawsJoins(const Pen& pen) { return pen.compoundCount == 0 && pen.width > kFixedOne; }
 
-void DrawFigureCaps(Graphics* graphics, const Pen& pen, const StrokeFigure& figure) {
+void DrawFigureCaps(StrokeCanvas& canvas, const Pen& pen, const StrokeFigure& figure) {
     FixedPoint* p = figure.points;
     const int32_t n = figure.count;
     if (figure.closed || n < 2) return;
     if (n == 2) {
-        DrawLineCap(graphics, pen, pen.startCap, &p[0], &p[1], nullptr, false);
-        DrawLineCap(graphics, pen, pen.endCap, &p[1], &p[0], nullptr, false);
+        DrawLineCap(canvas, pen, pen.startCap, &p[0], &p[1], nullptr, false);
+        DrawLineCap(canvas, pen, pen.endCap, &p[1], &p[0], nullptr, false);
         return;
     }
-    DrawLineCap(graphics, pen, pen.startCap, &p[0], &p[1], &p[2], true);
-    DrawLineCap(graphics, pen, pen.endCap, &p[n - 1], &p[n - 2], &p[n - 3], true);
+    DrawLineCap(canvas, pen, pen.startCap, &p[0], &p[1], &p[2], true);
+    DrawLineCap(canvas, pen, pen.endCap, &p[n - 1], &p[n - 2], &p[n - 3], true);
 }
 
-GpStatus DrawStrokePiece(Graphics* graphics, const Pen& pen, const FixedPoint& before,
+GpStatus DrawStrokePiece(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& before,
                          const FixedPoint& p1, const FixedPoint& p2, const FixedPoint& after,
                          bool hasBefore, bool hasAfter) {
     if (FixedFloor(pen.width) < 2) {
-        return DrawHairline(graphics, pen, p1, p2, graphics->roundingMode);
+        return DrawHairline(canvas, pen, p1, p2, canvas.graphics->roundingMode);
     }
     if (pen.compoundCount != 0) {
-        return StrokeCompoundSegment(graphics, pen, before, p1, p2, after, hasBefore, hasAfter);
+        return StrokeCompoundSegment(canvas, pen, before, p1, p2, after, hasBefore, hasAfter);
     }
-    return FillSegment(graphics, pen, p1, p2);
+    return FillSegment(canvas, pen, p1, p2);
 }
 
-GpStatus StrokePath(Graphics* graphics, const Pen* pen, const Path* path) {
-    if (!graphics || !pen || !path) return InvalidParameter;
+namespace {
+
+// The checks, the frame and the walk, for a path the stroke may flatten in place (the caller's
+// own copy, or a path made for this call): bounds are the path's before flattening.
+GpStatus StrokeFlattening(Graphics* graphics, const Pen* pen, Path& path, bool direct) {
     if (ClipIsEmpty(*graphics)) return Ok;
     if (!graphics->surface) return GenericError;
+    const IntRect bounds = path.bounds;
     IntRect visible;
-    if (!IntersectRect(&visible, graphics->updateRect, path->bounds)) return Ok;
-
-    Path* copy = path->Clone();
-    if (!copy) return OutOfMemory;
-    GpStatus status = FlattenPath(*copy, nullptr, kFixedQuarter);
-    if (status != Ok) {
-        Delete(copy);
-        return status;
-    }
+    if (!IntersectRect(&visible, graphics->updateRect, bounds)) return Ok;
+    GpStatus status = FlattenPath(path, nullptr, kFixedQuarter);
+    if (status != Ok) return status;
 
     // The pieces draw into one target: while a clip region is set, a copy of the surface that
     // they find marked and draw into without copies of their own.
     bool madeCopy = false;
-    if (BeginClipCopy(graphics, &madeCopy) != Ok) {
-        Delete(copy);
-        return OutOfMemory;
-    }
+    if (BeginClipCopy(graphics, &madeCopy) != Ok) return OutOfMemory;
 
-    status = pen->dashCount != 0 ? WalkDashes(graphics, *pen, *copy)
-                                 : StrokeSolid(graphics, *pen, *copy);
-    Delete(copy);
+    StrokeCanvas canvas(graphics, pen->brush, direct);
+    status = pen->dashCount != 0 ? WalkDashes(canvas, *pen, path)
+                                 : StrokeSolid(canvas, *pen, path);
 
     // A stroke that ended early on a failing piece keeps the pieces drawn so far: its copy is
     // merged all the same, and, as for a failed fill, nothing is copied to the device.
@@ -109,11 +105,40 @@ GpStatus StrokePath(Graphics* graphics, const Pen* pen, const Path* path) {
         // Without a clip every piece has reached the device as it was filled. A clipped stroke
         // reaches the surface only now, and its pieces lie beyond the path's own bounds (the
         // pen's width, the world transform), so the whole surface is copied then.
-        IntRect b = path->bounds;
+        IntRect b = bounds;
         if (madeCopy) graphics->GetSurfaceBounds(&b);
         graphics->FlushRect(b.x, b.y, b.width, b.height);
     }
     return status;
+}
+
+GpStatus StrokeCopy(Graphics* graphics, const Pen* pen, const Path* path, bool direct) {
+    if (!graphics || !pen || !path) return InvalidParameter;
+    // The early exits come before the copy is made.
+    if (ClipIsEmpty(*graphics)) return Ok;
+    if (!graphics->surface) return GenericError;
+    IntRect visible;
+    if (!IntersectRect(&visible, graphics->updateRect, path->bounds)) return Ok;
+    Path* copy = path->Clone();
+    if (!copy) return OutOfMemory;
+    const GpStatus status = StrokeFlattening(graphics, pen, *copy, direct);
+    Delete(copy);
+    return status;
+}
+
+}  // namespace
+
+GpStatus StrokePath(Graphics* graphics, const Pen* pen, const Path* path) {
+    return StrokeCopy(graphics, pen, path, true);
+}
+
+GpStatus StrokePathByFills(Graphics* graphics, const Pen* pen, const Path* path) {
+    return StrokeCopy(graphics, pen, path, false);
+}
+
+GpStatus StrokeOwnPath(Graphics* graphics, const Pen* pen, Path* path) {
+    if (!graphics || !pen || !path) return InvalidParameter;
+    return StrokeFlattening(graphics, pen, *path, true);
 }
 
 }  // namespace kx5

@@ -11,6 +11,7 @@
 namespace kx5 {
 
 class Graphics;
+class StrokeCanvas;
 class Path;
 class Pen;
 
@@ -18,6 +19,11 @@ class Pen;
 // GenericError without a surface. A failing join (or a failing piece of a dashed or compound
 // stroke) ends the stroke with its status. The caller's path is not changed.
 GpStatus StrokePath(Graphics* graphics, const Pen* pen, const Path* path);
+// StrokePath with every piece sent through the fill pipeline: the reference for the pieces the
+// stroke's canvas stores itself.
+GpStatus StrokePathByFills(Graphics* graphics, const Pen* pen, const Path* path);
+// StrokePath of a path made for the call, flattened in place instead of copied first.
+GpStatus StrokeOwnPath(Graphics* graphics, const Pen* pen, Path* path);
 
 // One figure of the flattened copy. Point indices wrap around it: the point before the first
 // is the last.
@@ -37,11 +43,11 @@ struct StrokeFigure {
 
 // The line caps of an open figure (nothing for a closed one or one of fewer than 2 points);
 // the arrow cap moves the figure's end points. Their fills report nothing.
-void DrawFigureCaps(Graphics* graphics, const Pen& pen, const StrokeFigure& figure);
+void DrawFigureCaps(StrokeCanvas& canvas, const Pen& pen, const StrokeFigure& figure);
 
 // A stretch p1 -> p2 of the stroke: a one-pixel line for pens narrower than 2, compound stripes
 // (with the neighbouring points before and after, where they exist), or the segment quad.
-GpStatus DrawStrokePiece(Graphics* graphics, const Pen& pen, const FixedPoint& before,
+GpStatus DrawStrokePiece(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& before,
                          const FixedPoint& p1, const FixedPoint& p2, const FixedPoint& after,
                          bool hasBefore, bool hasAfter);
 
