@@ -14,7 +14,7 @@ namespace kx5 {
 namespace {
 
 struct SmallEdge {
-    Fixed x;         // x on the edge's first row: that of its upper end point
+    Fixed x;         // x on the edge's first row (that of its upper end point), then stepped
     Fixed dxdy;      // change of x per row
     int64_t first;   // first row it crosses: the row at or below its top
     int64_t end;     // the row after its last: the row at or below its bottom
@@ -55,17 +55,39 @@ bool PaintPolygon24(Bitmap* target, const FixedPoint* points, int32_t count, boo
     }
     if (top < 0) top = 0;
     if (bottom > target->height) bottom = target->height;
+
+    // Edges by first row; each joins the active ones on the first row walked that it crosses,
+    // stepped to that row, and leaves at its end.
+    SmallEdge* pending[kDirectPolygonPoints];
+    for (int32_t i = 0; i < n; ++i) {
+        SmallEdge* e = &edges[i];
+        int32_t k = i;
+        for (; k > 0 && pending[k - 1]->first > e->first; --k) pending[k] = pending[k - 1];
+        pending[k] = e;
+    }
+    SmallEdge* active[kDirectPolygonPoints];
+    int32_t activeCount = 0, next = 0;
     const int32_t width = target->width;
     Fixed crossings[kDirectPolygonPoints];
-    for (int64_t y = top; y < bottom; ++y) {
+    for (int64_t y = top; y < bottom && (next < n || activeCount > 0); ++y) {
+        for (; next < n && pending[next]->first <= y; ++next) {
+            SmallEdge* e = pending[next];
+            e->x = Fixed(uint64_t(e->x) + uint64_t(e->dxdy) * uint64_t(y - e->first));
+            active[activeCount++] = e;
+        }
         int32_t c = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            const SmallEdge& e = edges[i];
-            if (y < e.first || y >= e.end) continue;
-            const Fixed x = Fixed(uint64_t(e.x) + uint64_t(e.dxdy) * uint64_t(y - e.first));
+        for (int32_t i = 0; i < activeCount;) {
+            SmallEdge* e = active[i];
+            if (e->end <= y) {
+                active[i] = active[--activeCount];
+                continue;
+            }
+            const Fixed x = e->x;
+            e->x = Fixed(uint64_t(x) + uint64_t(e->dxdy));
             int32_t k = c++;
             for (; k > 0 && crossings[k - 1] > x; --k) crossings[k] = crossings[k - 1];
             crossings[k] = x;
+            ++i;
         }
         uint8_t* row = nullptr;
         for (int32_t k = 0; k + 1 < c; k += 2) {
@@ -140,7 +162,9 @@ GpStatus StrokeCanvas::FillDisc(Brush* brush, const FixedPoint& centre, Fixed ha
     const Matrix& world = graphics->worldTransform;
     status = FlattenPath(path, world.IsIdentity() ? nullptr : &world, kFixedQuarter);
     if (status != Ok) return status;
-    if (path.figures.Count() == 1 &&
+    // One closed figure, and the empty one a close leaves after it.
+    const uint32_t figures = path.figures.Count();
+    if (figures >= 1 && (figures == 1 || (figures == 2 && path.figures[1] == 0)) &&
         PaintDevice(path.points.Data(), int32_t(path.figures[0]), path.bounds)) {
         return Ok;
     }
