@@ -8,11 +8,11 @@
 #include "geometry/Path.h"
 #include "graphics/Clip.h"
 #include "graphics/Graphics.h"
-#include "region/MaskBits.h"
-#include "region/Region.h"
 #include "surfaces/Bitmap.h"
+#include "surfaces/DrawArea.h"
 #include "surfaces/FilterWeights.h"
 #include "surfaces/ImageSampling.h"
+#include "surfaces/ScaledRows.h"
 
 namespace kx5 {
 
@@ -91,47 +91,24 @@ void DrawImageDirect(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32
 
 namespace {
 
-// Calls visit(x0, x1) for each run of region members of row y within [from, to).
-template <class Visit>
-void MemberRuns(const Region& region, int32_t y, int32_t from, int32_t to, Visit visit) {
-    const Bitmap* mask = region.mask;
-    const int32_t maskWidth = mask && y >= 0 && y < mask->height ? mask->width : 0;
-    int32_t x = std::max(from, 0);
-    if (from < 0 && region.outside) visit(from, std::min(0, to));
-    const int32_t end = std::min(to, maskWidth);
-    while (x < end) {
-        const uint8_t byte = MaskByte(mask, y, x >> 3);
-        if (byte == 0 || byte == 0xFF) {
-            const int32_t next = std::min(end, (x | 7) + 1);
-            if (byte) visit(x, next);
-            x = next;
-            continue;
-        }
-        if (!((byte >> (7 - (x & 7))) & 1)) {
-            ++x;
-            continue;
-        }
-        int32_t run = x + 1;
-        while (run < end && MaskBit(mask, run, y)) ++run;
-        visit(x, run);
-        x = run;
-    }
-    if (region.outside && to > std::max(from, maskWidth)) visit(std::max(from, maskWidth), to);
-}
-
-// The destination area: the surface, the parallelogram and the clip.
-GpStatus DestinationArea(Graphics* graphics, const GpPoint& p0, const GpPoint& p1,
-                         const GpPoint& p2, Region** out) {
-    *out = nullptr;
-    Path path(FillModeAlternate);
-    if (!path.IsValid()) return OutOfMemory;
+// The polygon p0, p1, p1 + p2 - p0, p2 of the destination parallelogram.
+GpStatus ParallelogramPath(const GpPoint& p0, const GpPoint& p1, const GpPoint& p2, Path* path) {
+    if (!path->IsValid()) return OutOfMemory;
     const FixedPoint corners[4] = {
         {FixedFromInt(p0.x), FixedFromInt(p0.y)},
         {FixedFromInt(p1.x), FixedFromInt(p1.y)},
         {FixedFromInt(p1.x + p2.x - p0.x), FixedFromInt(p1.y + p2.y - p0.y)},
         {FixedFromInt(p2.x), FixedFromInt(p2.y)},
     };
-    GpStatus status = path.AddPolygon(corners, 4);
+    return path->AddPolygon(corners, 4);
+}
+
+// The destination area as a region: the surface, the parallelogram and the clip.
+GpStatus DestinationRegion(Graphics* graphics, const GpPoint& p0, const GpPoint& p1,
+                           const GpPoint& p2, Region** out) {
+    *out = nullptr;
+    Path path(FillModeAlternate);
+    GpStatus status = ParallelogramPath(p0, p1, p2, &path);
     if (status != Ok) return status;
     IntRect bounds;
     graphics->GetSurfaceBounds(&bounds);
@@ -147,6 +124,44 @@ GpStatus DestinationArea(Graphics* graphics, const GpPoint& p0, const GpPoint& p
         return status;
     }
     *out = area;
+    return Ok;
+}
+
+// Whether a region of the path's pixels gets a mask; the region reports OutOfMemory otherwise.
+bool MaskFits(const Path& path) {
+    return int64_t(path.bounds.x) + path.bounds.width <= kMaxMaskSide &&
+           int64_t(path.bounds.y) + path.bounds.height <= kMaxMaskSide;
+}
+
+// The destination area of an upright rectangle without building its region: the scan rules
+// fill the pixels [left, right) x [top, bottom) of a rectangle through integer corners, which
+// the surface bounds and, per run, the clip cut down. *upright is false (and nothing else is
+// set) for other parallelograms. The limits on the masks the region would need still apply.
+GpStatus UprightArea(Graphics* graphics, const GpPoint& p0, const GpPoint& p1, const GpPoint& p2,
+                     DrawArea* area, bool* upright) {
+    *upright = (p1.y == p0.y && p2.x == p0.x) || (p1.x == p0.x && p2.y == p0.y);
+    if (!*upright) return Ok;
+    Path path(FillModeAlternate);
+    GpStatus status = ParallelogramPath(p0, p1, p2, &path);
+    if (status != Ok) return status;
+    if (!MaskFits(path)) return OutOfMemory;
+    IntRect bounds;
+    graphics->GetSurfaceBounds(&bounds);
+    if (bounds.width > 0 && bounds.height > 0) {
+        Path surfacePath(FillModeAlternate);
+        if (!surfacePath.IsValid()) return OutOfMemory;
+        status = surfacePath.AddRectangle(0, 0, FixedFromInt(bounds.width),
+                                          FixedFromInt(bounds.height));
+        if (status != Ok) return status;
+        if (!MaskFits(surfacePath)) return OutOfMemory;
+    }
+    const int32_t far = p1.y == p0.y ? p1.x : p2.x, low = p1.y == p0.y ? p2.y : p1.y;
+    area->members = nullptr;
+    area->clip = graphics->clip;
+    area->x0 = std::max(std::min(p0.x, far), 0);
+    area->x1 = std::min(std::max(p0.x, far), bounds.width);
+    area->y0 = std::max(std::min(p0.y, low), 0);
+    area->y1 = std::min(std::max(p0.y, low), bounds.height);
     return Ok;
 }
 
@@ -168,10 +183,10 @@ public:
         Free(columnBase);
     }
 
-    GpStatus Run(const Region& area, int32_t radius, Fixed stepX, Fixed stepY);
+    GpStatus Run(const DrawArea& area, int32_t radius, Fixed stepX, Fixed stepY);
 
 private:
-    GpStatus Row(const Region& area, int32_t y, int32_t x0, int32_t x1);
+    GpStatus Row(const DrawArea& area, int32_t y);
 
     Graphics* graphics;
     Bitmap* image;
@@ -188,14 +203,12 @@ private:
     int32_t firstColumn = 0;
 };
 
-GpStatus MappedWalk::Run(const Region& area, int32_t radius, Fixed stepX, Fixed stepY) {
+GpStatus MappedWalk::Run(const DrawArea& area, int32_t radius, Fixed stepX, Fixed stepY) {
     k = radius, fx = stepX, fy = stepY;
     incX = FixedMul(kFixedOne, map.m11);
     incY = FixedMul(kFixedOne, map.m12);
-    const FixedRect& b = area.bounds;
-    const int32_t x0 = FixedFloor(b.x), x1 = FixedCeil(b.x + b.width);
-    const int32_t y0 = FixedFloor(b.y), y1 = FixedCeil(b.y + b.height);
-    if (x1 <= x0 || y1 <= y0) return Ok;
+    const int32_t x0 = area.x0, x1 = area.x1;
+    if (area.IsEmpty()) return Ok;
     if (k) {
         rowCapacity = FixedCeil(FixedDiv(FixedFromInt(2 * k), fy)) + 1;
         rows = AllocateArray<const uint8_t*>(size_t(rowCapacity));
@@ -217,14 +230,14 @@ GpStatus MappedWalk::Run(const Region& area, int32_t radius, Fixed stepX, Fixed 
             }
         }
     }
-    for (int32_t y = y0; y < y1; ++y) {
-        const GpStatus status = Row(area, y, x0, x1);
+    for (int32_t y = area.y0; y < area.y1; ++y) {
+        const GpStatus status = Row(area, y);
         if (status != Ok) return status;
     }
     return Ok;
 }
 
-GpStatus MappedWalk::Row(const Region& area, int32_t y, int32_t x0, int32_t x1) {
+GpStatus MappedWalk::Row(const DrawArea& area, int32_t y) {
     const Fixed fyRow = FixedFromInt(y);
     const Fixed sxRow = map.dx + FixedMul(fyRow, map.m21);
     const Fixed syRow = map.dy + FixedMul(fyRow, map.m22);
@@ -241,7 +254,7 @@ GpStatus MappedWalk::Row(const Region& area, int32_t y, int32_t x0, int32_t x1) 
         }
     }
     GpStatus status = Ok;
-    MemberRuns(area, y, x0, x1, [&](int32_t from, int32_t to) {
+    area.Runs(y, [&](int32_t from, int32_t to) {
         if (status != Ok) return;
         for (int32_t x = from; x < to; ++x) {
             const Fixed sx = Fixed(uint64_t(sxRow) + uint64_t(int64_t(x)) * uint64_t(incX));
@@ -267,11 +280,10 @@ GpStatus MappedWalk::Row(const Region& area, int32_t y, int32_t x0, int32_t x1) 
     return status;
 }
 
-}  // namespace
-
-GpStatus DrawImageMapped(Graphics* graphics, Bitmap* image, const GpPoint& p0, const GpPoint& p1,
-                         const GpPoint& p2, int32_t srcX, int32_t srcY, int32_t srcWidth,
-                         int32_t srcHeight) {
+// The general route; reference selects the region and the per-pixel walk throughout.
+GpStatus DrawMapped(Graphics* graphics, Bitmap* image, const GpPoint& p0, const GpPoint& p1,
+                    const GpPoint& p2, int32_t srcX, int32_t srcY, int32_t srcWidth,
+                    int32_t srcHeight, bool reference) {
     if (ClipIsEmpty(*graphics)) return Ok;
     // W: surface pixel -> source position; p0, p1, p2 go to the source's corner pixels.
     Matrix m(FixedFromInt(srcWidth - 1), 0, 0, FixedFromInt(srcHeight - 1), 0, 0);
@@ -285,21 +297,51 @@ GpStatus DrawImageMapped(Graphics* graphics, Bitmap* image, const GpPoint& p0, c
     w.Invert();
     w.Multiply(m, MatrixOrderAppend);
 
-    Region* area = nullptr;
-    GpStatus status = DestinationArea(graphics, p0, p1, p2, &area);
-    if (status != Ok) return status;
-    if (area->IsMasked() && Drawable(*image)) {
+    DrawArea area;
+    Region* region = nullptr;
+    bool upright = false;
+    GpStatus status = reference ? Ok : UprightArea(graphics, p0, p1, p2, &area, &upright);
+    if (status == Ok && !upright) {
+        status = DestinationRegion(graphics, p0, p1, p2, &region);
+        if (status == Ok && region->IsMasked()) {
+            const FixedRect& b = region->bounds;
+            area.members = region;
+            area.x0 = FixedFloor(b.x), area.x1 = FixedCeil(b.x + b.width);
+            area.y0 = FixedFloor(b.y), area.y1 = FixedCeil(b.y + b.height);
+        }
+    }
+    if (status == Ok && !area.IsEmpty() && Drawable(*image)) {
         int32_t radius;
         Fixed fx, fy;
         FilterForMode(graphics->interpolationMode, EdgeStep(p1.x - p0.x, p1.y - p0.y, srcWidth),
                       EdgeStep(p2.x - p0.x, p2.y - p0.y, srcHeight), &radius, &fx, &fy);
         // Steps too small for a weight table sample the nearest pixel.
         if (!FilterStepUsable(radius, fx) || !FilterStepUsable(radius, fy)) radius = 0;
-        MappedWalk walk(graphics, image, w);
-        status = walk.Run(*area, radius, fx, fy);
+        bool done = false;
+        if (!reference) {
+            status = DrawScaledRows(image, graphics->surface, w, radius, fx, fy, area, &done);
+        }
+        if (status == Ok && !done) {
+            MappedWalk walk(graphics, image, w);
+            status = walk.Run(area, radius, fx, fy);
+        }
     }
-    Delete(area);
+    Delete(region);
     return status;
+}
+
+}  // namespace
+
+GpStatus DrawImageMapped(Graphics* graphics, Bitmap* image, const GpPoint& p0, const GpPoint& p1,
+                         const GpPoint& p2, int32_t srcX, int32_t srcY, int32_t srcWidth,
+                         int32_t srcHeight) {
+    return DrawMapped(graphics, image, p0, p1, p2, srcX, srcY, srcWidth, srcHeight, false);
+}
+
+GpStatus DrawImageMappedReference(Graphics* graphics, Bitmap* image, const GpPoint& p0,
+                                  const GpPoint& p1, const GpPoint& p2, int32_t srcX,
+                                  int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
+    return DrawMapped(graphics, image, p0, p1, p2, srcX, srcY, srcWidth, srcHeight, true);
 }
 
 }  // namespace kx5

@@ -28,5 +28,10 @@ void DrawImageDirect(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32
 GpStatus DrawImageMapped(Graphics* graphics, Bitmap* image, const GpPoint& p0, const GpPoint& p1,
                          const GpPoint& p2, int32_t srcX, int32_t srcY, int32_t srcWidth,
                          int32_t srcHeight);
+// The same draw by the general code alone: the destination as a region and every pixel
+// sampled on its own. DrawImageMapped's faster walks give the same bits.
+GpStatus DrawImageMappedReference(Graphics* graphics, Bitmap* image, const GpPoint& p0,
+                                  const GpPoint& p1, const GpPoint& p2, int32_t srcX,
+                                  int32_t srcY, int32_t srcWidth, int32_t srcHeight);
 
 }  // namespace kx5

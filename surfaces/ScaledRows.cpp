@@ -1,0 +1,320 @@
+// ScaledRows: nearest and filtered row loops over precomputed columns.
+#include "surfaces/ScaledRows.h"
+
+#include <cstring>
+
+#include "foundation/Memory.h"
+#include "geometry/Matrix.h"
+#include "surfaces/DrawArea.h"
+#include "surfaces/FilterWeights.h"
+#include "surfaces/ImageSampling.h"
+
+namespace kx5 {
+
+namespace {
+
+// The most bytes the filtered walk's row sums may take; larger draws go pixel by pixel.
+constexpr size_t kMaxRowSumBytes = size_t(32) << 20;
+
+// Pixel x of a source row: S bytes per pixel (3 or 4), or any depth through ReadPixel (0).
+template <int S>
+inline ARGB Read(const Bitmap& image, const uint8_t* row, int32_t x) {
+    if constexpr (S == 3) {
+        const uint8_t* p = row + ptrdiff_t(x) * 3;
+        return 0xFF000000 | ARGB(p[2]) << 16 | ARGB(p[1]) << 8 | p[0];
+    } else if constexpr (S == 4) {
+        const uint8_t* p = row + ptrdiff_t(x) * 4;
+        return ARGB(p[0]) | ARGB(p[1]) << 8 | ARGB(p[2]) << 16 | ARGB(p[3]) << 24;
+    } else {
+        return ReadPixel(image, row, x);
+    }
+}
+
+// CompositePixel on a D-byte surface pixel at p.
+template <int D>
+inline void Put(uint8_t* p, ARGB c) {
+    const uint32_t a = c >> 24;
+    if (a == 255) {
+        p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+        if constexpr (D == 4) p[3] = uint8_t(c >> 24);
+        return;
+    }
+    if (a == 0) return;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t s = (c >> (8 * i)) & 0xFF;
+        p[i] = uint8_t((p[i] * (255 - a) + s * a) / 255);
+    }
+}
+
+bool SharesMemory(const Bitmap& a, const Bitmap& b) {
+    const uint8_t* a1 = a.bits + size_t(a.stride) * size_t(a.height);
+    const uint8_t* b1 = b.bits + size_t(b.stride) * size_t(b.height);
+    return a.bits < b1 && b.bits < a1;
+}
+
+// What both walks share: the bitmaps, the area and the position of the first column.
+struct Rows {
+    Bitmap* image;
+    Bitmap* surface;
+    const DrawArea& area;
+    const Matrix& map;
+    Fixed incX;        // source step per surface column
+    int32_t columns;   // area.x1 - area.x0
+    ARGB sample = 0;   // the last sample, carried from pixel to pixel
+
+    // The source position of column x0 + i, as the per-pixel walk steps to it.
+    Fixed SourceX(int32_t i) const {
+        return Fixed(uint64_t(map.dx) + uint64_t(int64_t(area.x0) + i) * uint64_t(incX));
+    }
+    Fixed SourceY(int32_t y) const { return map.dy + FixedMul(FixedFromInt(y), map.m22); }
+};
+
+// Nearest: each column's source pixel (or -1 beyond the image) is found once; a row whose
+// source row and members repeat the previous row's opaque pixels is a copy of it.
+template <int S, int D>
+GpStatus NearestRows(Rows& r, int32_t* source) {
+    const Bitmap& image = *r.image;
+    bool everyColumn = true;
+    for (int32_t i = 0; i < r.columns; ++i) {
+        const int32_t px = FixedRound(r.SourceX(i));
+        source[i] = px >= 0 && px < image.width ? px : -1;
+        everyColumn &= source[i] >= 0;
+    }
+    const int32_t x0 = r.area.x0;
+    int32_t lastRow = -1;  // source row of the previous surface row, when it can be copied
+    for (int32_t y = r.area.y0; y < r.area.y1; ++y) {
+        const int32_t py = FixedRound(r.SourceY(y));
+        const bool inside = py >= 0 && py < image.height;
+        uint8_t* out = r.surface->Row(y);
+        if (inside && py == lastRow) {
+            memcpy(out + ptrdiff_t(x0) * D, r.surface->Row(y - 1) + ptrdiff_t(x0) * D,
+                   size_t(r.columns) * D);
+            continue;
+        }
+        const uint8_t* row = inside ? image.Row(py) : nullptr;
+        ARGB all = 0xFF000000;  // the alphas of the row's samples, and-ed
+        r.area.Runs(y, [&](int32_t from, int32_t to) {
+            uint8_t* d = out + ptrdiff_t(from) * D;
+            const int32_t* column = source + (from - x0);
+            const int32_t n = to - from;
+            ARGB c = r.sample;
+            if (!inside) {
+                for (int32_t i = 0; i < n; ++i, d += D) Put<D>(d, c);
+            } else if (everyColumn) {
+                for (int32_t i = 0; i < n; ++i, d += D) {
+                    c = Read<S>(image, row, column[i]);
+                    all &= c;
+                    Put<D>(d, c);
+                }
+            } else {
+                for (int32_t i = 0; i < n; ++i, d += D) {
+                    if (column[i] >= 0) c = Read<S>(image, row, column[i]);
+                    Put<D>(d, c);
+                }
+            }
+            r.sample = c;
+        });
+        // The next row repeats this one when it reads the same source row: every column
+        // read the image, nothing was blended, and without a clip both rows are whole.
+        lastRow = inside && everyColumn && !r.area.clip && !r.area.members &&
+                          (all >> 24) == 0xFF
+                      ? py
+                      : -1;
+    }
+    return Ok;
+}
+
+// Filtered: each column's horizontal taps are found once; a source row's horizontal sums for
+// every column are made once, into one of a few buffers, and each surface pixel adds its
+// vertical taps of them. Sums are stored shifted right by 16, the form FixedMul multiplies.
+class FilteredRows {
+public:
+    FilteredRows(Rows& rows, int32_t radius, Fixed stepX, Fixed stepY)
+        : r(rows), k(radius), fx(stepX), fy(stepY) {}
+    ~FilteredRows() {
+        Free(columnWeights);
+        Free(columnBase);
+        Free(sums);
+        Free(slotRow);
+        Free(slotUse);
+        Free(rowSlot);
+        Free(taps);
+    }
+
+    // False when the buffers would be too large or cannot be had.
+    bool Allocate();
+    template <int S, int D>
+    GpStatus Run();
+
+private:
+    template <int S>
+    void SumRow(int32_t row, int64_t* out) const;
+    template <int S>
+    const int64_t* const* TapRows(int32_t y, const FilterWeights& wy, int32_t count);
+
+    Rows& r;
+    int32_t k;
+    Fixed fx, fy;
+    int32_t slots = 0;  // row buffers: the most vertical taps a surface row has
+    const FilterWeights** columnWeights = nullptr;
+    int64_t* columnBase = nullptr;
+    int64_t* sums = nullptr;     // slots x columns x (alpha, red, green, blue)
+    int32_t* slotRow = nullptr;  // the source row each buffer holds, or -1
+    int32_t* slotUse = nullptr;  // the last surface row that needed each buffer
+    int32_t* rowSlot = nullptr;  // per source row, its buffer or -1
+    const int64_t** taps = nullptr;
+    int32_t nextSlot = 0;
+};
+
+bool FilteredRows::Allocate() {
+    slots = FixedCeil(FixedDiv(FixedFromInt(2 * k), fy)) + 1;
+    const size_t columns = size_t(r.columns);
+    if (size_t(slots) * columns * 4 * sizeof(int64_t) > kMaxRowSumBytes) return false;
+    columnWeights = AllocateArray<const FilterWeights*>(columns);
+    columnBase = AllocateArray<int64_t>(columns);
+    sums = AllocateArray<int64_t>(size_t(slots) * columns * 4);
+    slotRow = AllocateArray<int32_t>(size_t(slots));
+    slotUse = AllocateArray<int32_t>(size_t(slots));
+    rowSlot = AllocateArray<int32_t>(size_t(r.image->height));
+    taps = AllocateArray<const int64_t*>(size_t(slots));
+    if (!columnWeights || !columnBase || !sums || !slotRow || !slotUse || !rowSlot || !taps) {
+        return false;
+    }
+    for (int32_t s = 0; s < slots; ++s) slotRow[s] = -1, slotUse[s] = INT32_MIN;
+    for (int32_t y = 0; y < r.image->height; ++y) rowSlot[y] = -1;
+    return true;
+}
+
+// Source row `row` summed over every column's horizontal taps, as AccumulateTaps sums it.
+template <int S>
+void FilteredRows::SumRow(int32_t row, int64_t* out) const {
+    const Bitmap& image = *r.image;
+    const uint8_t* pixels = image.Row(row);
+    const int32_t width = image.width;
+    for (int32_t i = 0; i < r.columns; ++i, out += 4) {
+        const FilterWeights& wx = *columnWeights[i];
+        const int64_t base = columnBase[i];
+        const bool inside = base >= 0 && base + wx.count <= width;
+        uint64_t a = 0, red = 0, green = 0, blue = 0;
+        for (int32_t t = 0; t < wx.count; ++t) {
+            const int32_t col = inside ? int32_t(base + t) : Reflect(base + t, width);
+            const ARGB p = Read<S>(image, pixels, col);
+            const uint64_t w = uint64_t(wx.weights[t]);
+            a += uint64_t(p >> 24) * w;
+            red += uint64_t((p >> 16) & 0xFF) * w;
+            green += uint64_t((p >> 8) & 0xFF) * w;
+            blue += uint64_t(p & 0xFF) * w;
+        }
+        out[0] = int64_t(a) >> 16, out[1] = int64_t(red) >> 16;
+        out[2] = int64_t(green) >> 16, out[3] = int64_t(blue) >> 16;
+    }
+}
+
+// The buffers of surface row y's vertical taps, summing the source rows not yet held into
+// buffers that row y does not need.
+template <int S>
+const int64_t* const* FilteredRows::TapRows(int32_t y, const FilterWeights& wy, int32_t count) {
+    const int64_t base = int64_t(FixedFloor(r.SourceY(y))) + wy.start;
+    const int32_t height = r.image->height;
+    for (int32_t j = 0; j < count; ++j) {
+        const int32_t s = rowSlot[Reflect(base + j, height)];
+        if (s >= 0) slotUse[s] = y;
+    }
+    const size_t stride = size_t(r.columns) * 4;
+    for (int32_t j = 0; j < count; ++j) {
+        const int32_t row = Reflect(base + j, height);
+        int32_t s = rowSlot[row];
+        if (s < 0) {
+            // count <= slots, so some buffer is not needed by this row.
+            while (slotUse[nextSlot] == y) nextSlot = (nextSlot + 1) % slots;
+            s = nextSlot;
+            if (slotRow[s] >= 0) rowSlot[slotRow[s]] = -1;
+            slotRow[s] = row, slotUse[s] = y, rowSlot[row] = s;
+            SumRow<S>(row, sums + size_t(s) * stride);
+        }
+        taps[j] = sums + size_t(s) * stride;
+    }
+    return taps;
+}
+
+template <int S, int D>
+GpStatus FilteredRows::Run() {
+    for (int32_t i = 0; i < r.columns; ++i) {
+        const Fixed sx = r.SourceX(i);
+        columnWeights[i] = GetFilterWeights(&gHorizontalWeights, uint32_t(sx), k, fx);
+        if (!columnWeights[i]) return OutOfMemory;
+        columnBase[i] = int64_t(FixedFloor(sx)) + columnWeights[i]->start;
+    }
+    constexpr int32_t kMaxTaps = kMaxFilterTaps + 1;
+    uint64_t weights[kMaxTaps];
+    const int32_t x0 = r.area.x0;
+    for (int32_t y = r.area.y0; y < r.area.y1; ++y) {
+        const FilterWeights* wy = GetFilterWeights(&gVerticalWeights, uint32_t(r.SourceY(y)), k, fy);
+        if (!wy) return OutOfMemory;
+        const int32_t count = std::min(std::min(wy->count, slots), kMaxTaps);
+        for (int32_t j = 0; j < count; ++j) weights[j] = uint64_t(wy->weights[j] >> 16);
+        const int64_t* const* rows = nullptr;
+        uint8_t* out = r.surface->Row(y);
+        r.area.Runs(y, [&](int32_t from, int32_t to) {
+            if (!rows) rows = TapRows<S>(y, *wy, count);
+            uint8_t* d = out + ptrdiff_t(from) * D;
+            for (int32_t x = from; x < to; ++x, d += D) {
+                const size_t at = size_t(x - x0) * 4;
+                uint64_t total[4] = {0, 0, 0, 0};
+                for (int32_t j = 0; j < count; ++j) {
+                    const int64_t* s = rows[j] + at;
+                    total[0] += weights[j] * uint64_t(s[0]);
+                    total[1] += weights[j] * uint64_t(s[1]);
+                    total[2] += weights[j] * uint64_t(s[2]);
+                    total[3] += weights[j] * uint64_t(s[3]);
+                }
+                const int64_t packed[4] = {int64_t(total[0]), int64_t(total[1]), int64_t(total[2]),
+                                           int64_t(total[3])};
+                r.sample = PackTotals(packed);
+                Put<D>(d, r.sample);
+            }
+        });
+    }
+    return Ok;
+}
+
+template <int D>
+GpStatus Dispatch(Rows& r, int32_t k, Fixed fx, Fixed fy, bool* done) {
+    const int32_t bits = r.image->bitsPerPixel;
+    if (!k) {
+        int32_t* source = AllocateArray<int32_t>(size_t(r.columns));
+        if (!source) return Ok;
+        *done = true;
+        const GpStatus status = bits == 24   ? NearestRows<3, D>(r, source)
+                                : bits == 32 ? NearestRows<4, D>(r, source)
+                                             : NearestRows<0, D>(r, source);
+        Free(source);
+        return status;
+    }
+    FilteredRows walk(r, k, fx, fy);
+    if (!walk.Allocate()) return Ok;
+    *done = true;
+    return bits == 24 ? walk.Run<3, D>() : bits == 32 ? walk.Run<4, D>() : walk.Run<0, D>();
+}
+
+}  // namespace
+
+GpStatus DrawScaledRows(Bitmap* image, Bitmap* surface, const Matrix& map, int32_t radius,
+                        Fixed fx, Fixed fy, const DrawArea& area, bool* done) {
+    *done = false;
+    // Rows and columns apart: sx does not depend on the row, nor sy on the column.
+    if (FixedMul(kFixedOne, map.m21) != 0 || FixedMul(kFixedOne, map.m12) != 0) return Ok;
+    const int32_t depth = surface->bitsPerPixel;
+    if ((depth != 24 && depth != 32) || !surface->bits || SharesMemory(*image, *surface)) {
+        return Ok;
+    }
+    if (area.IsEmpty() || area.x0 < 0 || area.x1 > surface->width || area.y0 < 0 ||
+        area.y1 > surface->height) {
+        return Ok;
+    }
+    Rows rows{image, surface, area, map, FixedMul(kFixedOne, map.m11), area.x1 - area.x0};
+    return depth == 24 ? Dispatch<3>(rows, radius, fx, fy, done)
+                       : Dispatch<4>(rows, radius, fx, fy, done);
+}
+
+}  // namespace kx5
