@@ -87,16 +87,6 @@ void AccumulateTaps(const Bitmap& image, const FilterWeights& wx, int64_t colBas
     }
 }
 
-ARGB PackTotals(const int64_t* total) {
-    ARGB out = 0;
-    for (int ch = 0; ch < 4; ++ch) {
-        int32_t v = FixedRound(total[ch]);
-        v = v < 0 ? 0 : v > 255 ? 255 : v;
-        out |= ARGB(v) << (24 - 8 * ch);
-    }
-    return out;
-}
-
 GpStatus FilteredSample(Bitmap* image, Fixed sx, Fixed sy, int32_t k, Fixed stepX, Fixed stepY,
                         ARGB* c) {
     const FilterWeights* wx = GetFilterWeights(&gHorizontalWeights, uint32_t(sx), k, stepX);

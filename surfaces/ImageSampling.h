@@ -38,8 +38,16 @@ GpStatus FilteredSample(Bitmap* image, Fixed sx, Fixed sy, int32_t k, Fixed step
 // column colBase (FixedFloor(sx) + wx.start) to the alpha, red, green, blue totals.
 void AccumulateTaps(const Bitmap& image, const FilterWeights& wx, int64_t colBase,
                     const Fixed* wy, int32_t count, const uint8_t* const* rows, int64_t* total);
-// The totals rounded and clamped to 0 ... 255, as an ARGB value.
-ARGB PackTotals(const int64_t* total);
+// A total rounded and clamped to 0 ... 255.
+inline ARGB PackChannel(int64_t total) {
+    const int32_t v = FixedRound(total);
+    return ARGB(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+// The alpha, red, green and blue totals as an ARGB value.
+inline ARGB PackTotals(const int64_t* total) {
+    return PackChannel(total[0]) << 24 | PackChannel(total[1]) << 16 |
+           PackChannel(total[2]) << 8 | PackChannel(total[3]);
+}
 
 // Pixel x of a source row (row as Bitmap::Row gives it) for depths 1, 4, 8, 24 and 32.
 inline ARGB ReadPixel(const Bitmap& image, const uint8_t* row, int32_t x) {

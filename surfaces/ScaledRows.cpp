@@ -97,9 +97,25 @@ GpStatus NearestRows(Rows& r, int32_t* source) {
             uint8_t* d = out + ptrdiff_t(from) * D;
             const int32_t* column = source + (from - x0);
             const int32_t n = to - from;
+            if (n <= 0) return;
             ARGB c = r.sample;
             if (!inside) {
                 for (int32_t i = 0; i < n; ++i, d += D) Put<D>(d, c);
+            } else if (S == 3 && D == 3 && everyColumn) {
+                // Four bytes at a time, the fourth overwritten by the next pixel; the last
+                // pixel of the run, and any last pixel of the source row, three.
+                const int32_t last = image.width - 1;
+                int32_t i = 0;
+                for (; i < n - 1; ++i, d += 3) {
+                    const uint8_t* p = row + ptrdiff_t(column[i]) * 3;
+                    if (column[i] < last) {
+                        memcpy(d, p, 4);
+                    } else {
+                        d[0] = p[0], d[1] = p[1], d[2] = p[2];
+                    }
+                }
+                c = Read<S>(image, row, column[i]);
+                Put<D>(d, c);
             } else if (everyColumn) {
                 for (int32_t i = 0; i < n; ++i, d += D) {
                     c = Read<S>(image, row, column[i]);
@@ -127,13 +143,16 @@ GpStatus NearestRows(Rows& r, int32_t* source) {
 // Filtered: each column's horizontal taps are found once; a source row's horizontal sums for
 // every column are made once, into one of a few buffers, and each surface pixel adds its
 // vertical taps of them. Sums are stored shifted right by 16, the form FixedMul multiplies.
+// The alpha of a 24-bit source is 255 in every pixel, so its sums do not depend on the row:
+// they are made once, and a pixel's alpha total is their product with the vertical weights'
+// sum.
 class FilteredRows {
 public:
     FilteredRows(Rows& rows, int32_t radius, Fixed stepX, Fixed stepY)
         : r(rows), k(radius), fx(stepX), fy(stepY) {}
     ~FilteredRows() {
-        Free(columnWeights);
-        Free(columnBase);
+        Free(columns);
+        Free(alphaSums);
         Free(sums);
         Free(slotRow);
         Free(slotUse);
@@ -147,8 +166,27 @@ public:
     GpStatus Run();
 
 private:
+    struct Column {
+        const Fixed* weights;
+        int64_t base;  // source column of the first tap
+        int32_t count;
+        bool inside;   // every tap in the image: none is reflected
+    };
+    // Channels kept per column in a row buffer: red, green, blue, and alpha unless S is 3.
+    static constexpr int32_t Channels(int S) { return S == 3 ? 3 : 4; }
+
+    // A surface row's vertical taps: the row buffers and their weights shifted right by 16.
+    struct Taps {
+        const int64_t* const* rows;
+        const uint64_t* weights;
+        int32_t count;
+        uint64_t weightSum;
+    };
+
     template <int S>
     void SumRow(int32_t row, int64_t* out) const;
+    template <int S, int D, int N>
+    ARGB Pixels(uint8_t* d, int32_t from, int32_t to, const Taps& taps, ARGB sample) const;
     template <int S>
     const int64_t* const* TapRows(int32_t y, const FilterWeights& wy, int32_t count);
 
@@ -156,28 +194,28 @@ private:
     int32_t k;
     Fixed fx, fy;
     int32_t slots = 0;  // row buffers: the most vertical taps a surface row has
-    const FilterWeights** columnWeights = nullptr;
-    int64_t* columnBase = nullptr;
-    int64_t* sums = nullptr;     // slots x columns x (alpha, red, green, blue)
-    int32_t* slotRow = nullptr;  // the source row each buffer holds, or -1
-    int32_t* slotUse = nullptr;  // the last surface row that needed each buffer
-    int32_t* rowSlot = nullptr;  // per source row, its buffer or -1
+    Column* columns = nullptr;
+    int64_t* alphaSums = nullptr;  // per column, for a 24-bit source
+    int64_t* sums = nullptr;       // slots x columns x channels
+    int32_t* slotRow = nullptr;    // the source row each buffer holds, or -1
+    int32_t* slotUse = nullptr;    // the last surface row that needed each buffer
+    int32_t* rowSlot = nullptr;    // per source row, its buffer or -1
     const int64_t** taps = nullptr;
     int32_t nextSlot = 0;
 };
 
 bool FilteredRows::Allocate() {
     slots = FixedCeil(FixedDiv(FixedFromInt(2 * k), fy)) + 1;
-    const size_t columns = size_t(r.columns);
-    if (size_t(slots) * columns * 4 * sizeof(int64_t) > kMaxRowSumBytes) return false;
-    columnWeights = AllocateArray<const FilterWeights*>(columns);
-    columnBase = AllocateArray<int64_t>(columns);
-    sums = AllocateArray<int64_t>(size_t(slots) * columns * 4);
+    const size_t n = size_t(r.columns);
+    if (size_t(slots) * n * 4 * sizeof(int64_t) > kMaxRowSumBytes) return false;
+    columns = AllocateArray<Column>(n);
+    alphaSums = AllocateArray<int64_t>(n);
+    sums = AllocateArray<int64_t>(size_t(slots) * n * 4);
     slotRow = AllocateArray<int32_t>(size_t(slots));
     slotUse = AllocateArray<int32_t>(size_t(slots));
     rowSlot = AllocateArray<int32_t>(size_t(r.image->height));
     taps = AllocateArray<const int64_t*>(size_t(slots));
-    if (!columnWeights || !columnBase || !sums || !slotRow || !slotUse || !rowSlot || !taps) {
+    if (!columns || !alphaSums || !sums || !slotRow || !slotUse || !rowSlot || !taps) {
         return false;
     }
     for (int32_t s = 0; s < slots; ++s) slotRow[s] = -1, slotUse[s] = INT32_MIN;
@@ -191,22 +229,28 @@ void FilteredRows::SumRow(int32_t row, int64_t* out) const {
     const Bitmap& image = *r.image;
     const uint8_t* pixels = image.Row(row);
     const int32_t width = image.width;
-    for (int32_t i = 0; i < r.columns; ++i, out += 4) {
-        const FilterWeights& wx = *columnWeights[i];
-        const int64_t base = columnBase[i];
-        const bool inside = base >= 0 && base + wx.count <= width;
+    for (int32_t i = 0; i < r.columns; ++i, out += Channels(S)) {
+        const Column& c = columns[i];
         uint64_t a = 0, red = 0, green = 0, blue = 0;
-        for (int32_t t = 0; t < wx.count; ++t) {
-            const int32_t col = inside ? int32_t(base + t) : Reflect(base + t, width);
-            const ARGB p = Read<S>(image, pixels, col);
-            const uint64_t w = uint64_t(wx.weights[t]);
-            a += uint64_t(p >> 24) * w;
-            red += uint64_t((p >> 16) & 0xFF) * w;
-            green += uint64_t((p >> 8) & 0xFF) * w;
-            blue += uint64_t(p & 0xFF) * w;
+        if (S == 3 && c.inside) {
+            const uint8_t* p = pixels + c.base * 3;
+            for (int32_t t = 0; t < c.count; ++t, p += 3) {
+                const uint64_t w = uint64_t(c.weights[t]);
+                blue += p[0] * w, green += p[1] * w, red += p[2] * w;
+            }
+        } else {
+            for (int32_t t = 0; t < c.count; ++t) {
+                const int32_t col = c.inside ? int32_t(c.base + t) : Reflect(c.base + t, width);
+                const ARGB p = Read<S>(image, pixels, col);
+                const uint64_t w = uint64_t(c.weights[t]);
+                a += uint64_t(p >> 24) * w;
+                red += uint64_t((p >> 16) & 0xFF) * w;
+                green += uint64_t((p >> 8) & 0xFF) * w;
+                blue += uint64_t(p & 0xFF) * w;
+            }
         }
-        out[0] = int64_t(a) >> 16, out[1] = int64_t(red) >> 16;
-        out[2] = int64_t(green) >> 16, out[3] = int64_t(blue) >> 16;
+        out[0] = int64_t(red) >> 16, out[1] = int64_t(green) >> 16, out[2] = int64_t(blue) >> 16;
+        if constexpr (S != 3) out[3] = int64_t(a) >> 16;
     }
 }
 
@@ -220,7 +264,7 @@ const int64_t* const* FilteredRows::TapRows(int32_t y, const FilterWeights& wy, 
         const int32_t s = rowSlot[Reflect(base + j, height)];
         if (s >= 0) slotUse[s] = y;
     }
-    const size_t stride = size_t(r.columns) * 4;
+    const size_t stride = size_t(r.columns) * Channels(S);
     for (int32_t j = 0; j < count; ++j) {
         const int32_t row = Reflect(base + j, height);
         int32_t s = rowSlot[row];
@@ -237,13 +281,51 @@ const int64_t* const* FilteredRows::TapRows(int32_t y, const FilterWeights& wy, 
     return taps;
 }
 
+// Columns [from, to) of a surface row from its vertical taps (N of them, or taps.count for N
+// 0); returns the last sample.
+template <int S, int D, int N>
+ARGB FilteredRows::Pixels(uint8_t* d, int32_t from, int32_t to, const Taps& taps,
+                          ARGB sample) const {
+    constexpr int32_t C = Channels(S);
+    const int32_t count = N ? N : taps.count;
+    // Local copies: stores to the surface could alias anything the loop reads from memory.
+    const int64_t* rows[N ? N : 1];
+    uint64_t w[N ? N : 1];
+    for (int32_t j = 0; j < N; ++j) rows[j] = taps.rows[j], w[j] = taps.weights[j];
+    const int64_t* alpha = alphaSums;
+    for (int32_t i = from; i < to; ++i, d += D) {
+        const size_t at = size_t(i) * C;
+        uint64_t red = 0, green = 0, blue = 0, a = 0;
+        for (int32_t j = 0; j < count; ++j) {
+            const int64_t* s = (N ? rows[j] : taps.rows[j]) + at;
+            const uint64_t wj = N ? w[j] : taps.weights[j];
+            red += wj * uint64_t(s[0]);
+            green += wj * uint64_t(s[1]);
+            blue += wj * uint64_t(s[2]);
+            if constexpr (C == 4) a += wj * uint64_t(s[3]);
+        }
+        if constexpr (C == 3) a = taps.weightSum * uint64_t(alpha[i]);
+        sample = PackChannel(int64_t(a)) << 24 | PackChannel(int64_t(red)) << 16 |
+                 PackChannel(int64_t(green)) << 8 | PackChannel(int64_t(blue));
+        Put<D>(d, sample);
+    }
+    return sample;
+}
+
 template <int S, int D>
 GpStatus FilteredRows::Run() {
+    const int32_t width = r.image->width;
     for (int32_t i = 0; i < r.columns; ++i) {
         const Fixed sx = r.SourceX(i);
-        columnWeights[i] = GetFilterWeights(&gHorizontalWeights, uint32_t(sx), k, fx);
-        if (!columnWeights[i]) return OutOfMemory;
-        columnBase[i] = int64_t(FixedFloor(sx)) + columnWeights[i]->start;
+        const FilterWeights* wx = GetFilterWeights(&gHorizontalWeights, uint32_t(sx), k, fx);
+        if (!wx) return OutOfMemory;
+        Column& c = columns[i];
+        c.weights = wx->weights, c.count = wx->count;
+        c.base = int64_t(FixedFloor(sx)) + wx->start;
+        c.inside = c.base >= 0 && c.base + c.count <= width;
+        uint64_t a = 0;
+        for (int32_t t = 0; t < c.count; ++t) a += 255 * uint64_t(c.weights[t]);
+        alphaSums[i] = int64_t(a) >> 16;
     }
     constexpr int32_t kMaxTaps = kMaxFilterTaps + 1;
     uint64_t weights[kMaxTaps];
@@ -252,28 +334,35 @@ GpStatus FilteredRows::Run() {
         const FilterWeights* wy = GetFilterWeights(&gVerticalWeights, uint32_t(r.SourceY(y)), k, fy);
         if (!wy) return OutOfMemory;
         const int32_t count = std::min(std::min(wy->count, slots), kMaxTaps);
-        for (int32_t j = 0; j < count; ++j) weights[j] = uint64_t(wy->weights[j] >> 16);
-        const int64_t* const* rows = nullptr;
+        uint64_t weightSum = 0;
+        for (int32_t j = 0; j < count; ++j) {
+            weights[j] = uint64_t(wy->weights[j] >> 16);
+            weightSum += weights[j];
+        }
+        const int64_t* rows[kMaxTaps];
+        bool summed = false;
         uint8_t* out = r.surface->Row(y);
+        ARGB sample = r.sample;
         r.area.Runs(y, [&](int32_t from, int32_t to) {
-            if (!rows) rows = TapRows<S>(y, *wy, count);
+            if (!summed) {
+                const int64_t* const* held = TapRows<S>(y, *wy, count);
+                for (int32_t j = 0; j < count; ++j) rows[j] = held[j];
+                summed = true;
+            }
             uint8_t* d = out + ptrdiff_t(from) * D;
-            for (int32_t x = from; x < to; ++x, d += D) {
-                const size_t at = size_t(x - x0) * 4;
-                uint64_t total[4] = {0, 0, 0, 0};
-                for (int32_t j = 0; j < count; ++j) {
-                    const int64_t* s = rows[j] + at;
-                    total[0] += weights[j] * uint64_t(s[0]);
-                    total[1] += weights[j] * uint64_t(s[1]);
-                    total[2] += weights[j] * uint64_t(s[2]);
-                    total[3] += weights[j] * uint64_t(s[3]);
-                }
-                const int64_t packed[4] = {int64_t(total[0]), int64_t(total[1]), int64_t(total[2]),
-                                           int64_t(total[3])};
-                r.sample = PackTotals(packed);
-                Put<D>(d, r.sample);
+            const Taps taps{rows, weights, count, weightSum};
+            switch (count) {
+                case 1:
+                    sample = Pixels<S, D, 1>(d, from - x0, to - x0, taps, sample);
+                    break;
+                case 2:
+                    sample = Pixels<S, D, 2>(d, from - x0, to - x0, taps, sample);
+                    break;
+                default:
+                    sample = Pixels<S, D, 0>(d, from - x0, to - x0, taps, sample);
             }
         });
+        r.sample = sample;
     }
     return Ok;
 }
