@@ -117,11 +117,14 @@ GpStatus NearestRows(Rows& r, int32_t* source) {
                 c = Read<S>(image, row, column[i]);
                 Put<D>(d, c);
             } else if (everyColumn) {
+                // A local: the stores through d could alias the captured one.
+                ARGB alphas = all;
                 for (int32_t i = 0; i < n; ++i, d += D) {
                     c = Read<S>(image, row, column[i]);
-                    all &= c;
+                    alphas &= c;
                     Put<D>(d, c);
                 }
+                all = alphas;
             } else {
                 for (int32_t i = 0; i < n; ++i, d += D) {
                     if (column[i] >= 0) c = Read<S>(image, row, column[i]);
@@ -232,7 +235,12 @@ void FilteredRows::SumRow(int32_t row, int64_t* out) const {
     for (int32_t i = 0; i < r.columns; ++i, out += Channels(S)) {
         const Column& c = columns[i];
         uint64_t a = 0, red = 0, green = 0, blue = 0;
-        if (S == 3 && c.inside) {
+        if (S == 3 && c.inside && c.count == 2) {
+            const uint8_t* p = pixels + c.base * 3;
+            const uint64_t w0 = uint64_t(c.weights[0]), w1 = uint64_t(c.weights[1]);
+            blue = p[0] * w0 + p[3] * w1, green = p[1] * w0 + p[4] * w1;
+            red = p[2] * w0 + p[5] * w1;
+        } else if (S == 3 && c.inside) {
             const uint8_t* p = pixels + c.base * 3;
             for (int32_t t = 0; t < c.count; ++t, p += 3) {
                 const uint64_t w = uint64_t(c.weights[t]);
@@ -293,6 +301,7 @@ ARGB FilteredRows::Pixels(uint8_t* d, int32_t from, int32_t to, const Taps& taps
     uint64_t w[N ? N : 1];
     for (int32_t j = 0; j < N; ++j) rows[j] = taps.rows[j], w[j] = taps.weights[j];
     const int64_t* alpha = alphaSums;
+    const uint64_t weightSum = taps.weightSum;
     for (int32_t i = from; i < to; ++i, d += D) {
         const size_t at = size_t(i) * C;
         uint64_t red = 0, green = 0, blue = 0, a = 0;
@@ -304,9 +313,16 @@ ARGB FilteredRows::Pixels(uint8_t* d, int32_t from, int32_t to, const Taps& taps
             blue += wj * uint64_t(s[2]);
             if constexpr (C == 4) a += wj * uint64_t(s[3]);
         }
-        if constexpr (C == 3) a = taps.weightSum * uint64_t(alpha[i]);
-        sample = PackChannel(int64_t(a)) << 24 | PackChannel(int64_t(red)) << 16 |
-                 PackChannel(int64_t(green)) << 8 | PackChannel(int64_t(blue));
+        if constexpr (C == 3) a = weightSum * uint64_t(alpha[i]);
+        // Rounded; clamped only when some channel leaves 0 ... 255.
+        const int64_t ra = FixedRound(int64_t(a)), rr = FixedRound(int64_t(red));
+        const int64_t rg = FixedRound(int64_t(green)), rb = FixedRound(int64_t(blue));
+        if (((ra | rr | rg | rb) & ~int64_t(0xFF)) == 0) {
+            sample = ARGB(ra) << 24 | ARGB(rr) << 16 | ARGB(rg) << 8 | ARGB(rb);
+        } else {
+            sample = PackChannel(int64_t(a)) << 24 | PackChannel(int64_t(red)) << 16 |
+                     PackChannel(int64_t(green)) << 8 | PackChannel(int64_t(blue));
+        }
         Put<D>(d, sample);
     }
     return sample;
