@@ -235,16 +235,19 @@ void FilteredRows::SumRow(int32_t row, int64_t* out) const {
     for (int32_t i = 0; i < r.columns; ++i, out += Channels(S)) {
         const Column& c = columns[i];
         uint64_t a = 0, red = 0, green = 0, blue = 0;
-        if (S == 3 && c.inside && c.count == 2) {
-            const uint8_t* p = pixels + c.base * 3;
+        if (S && c.inside && c.count == 2) {
+            // Bytes blue, green, red (and alpha) of the two pixels.
+            const uint8_t* p = pixels + c.base * S;
             const uint64_t w0 = uint64_t(c.weights[0]), w1 = uint64_t(c.weights[1]);
-            blue = p[0] * w0 + p[3] * w1, green = p[1] * w0 + p[4] * w1;
-            red = p[2] * w0 + p[5] * w1;
-        } else if (S == 3 && c.inside) {
-            const uint8_t* p = pixels + c.base * 3;
-            for (int32_t t = 0; t < c.count; ++t, p += 3) {
+            blue = p[0] * w0 + p[S] * w1, green = p[1] * w0 + p[S + 1] * w1;
+            red = p[2] * w0 + p[S + 2] * w1;
+            if constexpr (S == 4) a = p[3] * w0 + p[7] * w1;
+        } else if (S && c.inside) {
+            const uint8_t* p = pixels + c.base * S;
+            for (int32_t t = 0; t < c.count; ++t, p += S) {
                 const uint64_t w = uint64_t(c.weights[t]);
                 blue += p[0] * w, green += p[1] * w, red += p[2] * w;
+                if constexpr (S == 4) a += p[3] * w;
             }
         } else {
             for (int32_t t = 0; t < c.count; ++t) {
@@ -367,15 +370,29 @@ GpStatus FilteredRows::Run() {
             }
             uint8_t* d = out + ptrdiff_t(from) * D;
             const Taps taps{rows, weights, count, weightSum};
+            // The tap counts of radius 1, 2 and 4 at step 1.0, unrolled.
+            const int32_t i0 = from - x0, i1 = to - x0;
             switch (count) {
                 case 1:
-                    sample = Pixels<S, D, 1>(d, from - x0, to - x0, taps, sample);
+                    sample = Pixels<S, D, 1>(d, i0, i1, taps, sample);
                     break;
                 case 2:
-                    sample = Pixels<S, D, 2>(d, from - x0, to - x0, taps, sample);
+                    sample = Pixels<S, D, 2>(d, i0, i1, taps, sample);
+                    break;
+                case 3:
+                    sample = Pixels<S, D, 3>(d, i0, i1, taps, sample);
+                    break;
+                case 4:
+                    sample = Pixels<S, D, 4>(d, i0, i1, taps, sample);
+                    break;
+                case 7:
+                    sample = Pixels<S, D, 7>(d, i0, i1, taps, sample);
+                    break;
+                case 8:
+                    sample = Pixels<S, D, 8>(d, i0, i1, taps, sample);
                     break;
                 default:
-                    sample = Pixels<S, D, 0>(d, from - x0, to - x0, taps, sample);
+                    sample = Pixels<S, D, 0>(d, i0, i1, taps, sample);
             }
         });
         r.sample = sample;
