@@ -203,4 +203,47 @@ TEST(ScaledRows, ImageDrawnOntoItselfEqualsTheReference) {
     }
 }
 
+// Upright rectangles take their area without a region, but keep the region's limits: where
+// its mask would pass 16384 pixels on a side, both give OutOfMemory; otherwise the same bits.
+TEST(ScaledRows, UprightAreasKeepTheLimitsOfRegionMasks) {
+    struct Case {
+        int surfaceW, surfaceH;
+        GpPoint p0, p1, p2;
+    };
+    const Case cases[] = {
+        {20, 10, {0, 0}, {16383, 0}, {0, 5}},               // a mask 16384 wide: drawn
+        {20, 10, {0, 0}, {16384, 0}, {0, 5}},               // one column more
+        {20, 10, {2, 0}, {9, 0}, {2, 16384}},               // one row more
+        {20, 10, {16390, 1}, {2, 1}, {16390, 8}},           // mirrored, reaching far right
+        {20, 10, {-100000, -3}, {10, -3}, {-100000, 8}},    // far to the left: drawn
+        {20, 10, {-5, 20}, {15, 20}, {-5, -30}},            // upside down, past both edges
+        {16384, 2, {0, 0}, {5, 0}, {0, 1}},                 // the surface's own mask too wide
+        {16383, 2, {16370, 0}, {16390, 0}, {16370, 2}},     // ... and just narrow enough
+    };
+    Random rng(3);
+    kx5::Bitmap* image = RandomImage(rng, 7, 5, 24);
+    for (const Case& c : cases) {
+        for (InterpolationMode mode : {InterpolationModeNearestNeighbor, InterpolationModeBilinear}) {
+            kx5::test::Section fast(24, c.surfaceW, -c.surfaceH), reference(24, c.surfaceW,
+                                                                            -c.surfaceH);
+            const size_t bytes = size_t(fast.stride) * size_t(c.surfaceH);
+            memset(fast.raw, 0x5A, bytes);
+            memset(reference.raw, 0x5A, bytes);
+            GpGraphics* g[2] = {nullptr, nullptr};
+            ASSERT_EQ(KXGdipCreateFromHDC(fast.dc, nullptr, &g[0]), Ok);
+            ASSERT_EQ(KXGdipCreateFromHDC(reference.dc, nullptr, &g[1]), Ok);
+            for (GpGraphics* each : g) KXGdipSetInterpolationMode(each, mode);
+            const GpStatus a = kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), image,
+                                                    c.p0, c.p1, c.p2, 0, 0, 7, 5);
+            const GpStatus b = kx5::DrawImageMappedReference(
+                reinterpret_cast<kx5::Graphics*>(g[1]), image, c.p0, c.p1, c.p2, 0, 0, 7, 5);
+            EXPECT_EQ(a, b) << c.p1.x << " " << c.p2.y;
+            EXPECT_EQ(memcmp(fast.raw, reference.raw, bytes), 0) << c.p1.x << " " << c.p2.y;
+            KXGdipDeleteGraphics(g[0]);
+            KXGdipDeleteGraphics(g[1]);
+        }
+    }
+    kx5::Delete(image);
+}
+
 }  // namespace
