@@ -46,6 +46,19 @@ inline void Put(uint8_t* p, ARGB c) {
     }
 }
 
+// The blue, green, red and alpha sums of count (N when not 0) taps over S-byte pixels from p,
+// none reflected; alpha only for S = 4.
+template <int S, int N>
+inline void InsideTaps(const uint8_t* p, const Fixed* weights, int32_t count, uint64_t* sum) {
+    uint64_t blue = 0, green = 0, red = 0, a = 0;
+    for (int32_t t = 0; t < (N ? N : count); ++t, p += S) {
+        const uint64_t w = uint64_t(weights[t]);
+        blue += p[0] * w, green += p[1] * w, red += p[2] * w;
+        if constexpr (S == 4) a += p[3] * w;
+    }
+    sum[0] = blue, sum[1] = green, sum[2] = red, sum[3] = a;
+}
+
 bool SharesMemory(const Bitmap& a, const Bitmap& b) {
     const uint8_t* a1 = a.bits + size_t(a.stride) * size_t(a.height);
     const uint8_t* b1 = b.bits + size_t(b.stride) * size_t(b.height);
@@ -235,20 +248,20 @@ void FilteredRows::SumRow(int32_t row, int64_t* out) const {
     for (int32_t i = 0; i < r.columns; ++i, out += Channels(S)) {
         const Column& c = columns[i];
         uint64_t a = 0, red = 0, green = 0, blue = 0;
-        if (S && c.inside && c.count == 2) {
-            // Bytes blue, green, red (and alpha) of the two pixels.
+        if (S && c.inside) {
             const uint8_t* p = pixels + c.base * S;
-            const uint64_t w0 = uint64_t(c.weights[0]), w1 = uint64_t(c.weights[1]);
-            blue = p[0] * w0 + p[S] * w1, green = p[1] * w0 + p[S + 1] * w1;
-            red = p[2] * w0 + p[S + 2] * w1;
-            if constexpr (S == 4) a = p[3] * w0 + p[7] * w1;
-        } else if (S && c.inside) {
-            const uint8_t* p = pixels + c.base * S;
-            for (int32_t t = 0; t < c.count; ++t, p += S) {
-                const uint64_t w = uint64_t(c.weights[t]);
-                blue += p[0] * w, green += p[1] * w, red += p[2] * w;
-                if constexpr (S == 4) a += p[3] * w;
+            uint64_t sum[4];
+            // The counts of radius 1 and 4 at step 1.0, unrolled.
+            if (c.count == 2) {
+                InsideTaps<S, 2>(p, c.weights, 2, sum);
+            } else if (c.count == 8) {
+                InsideTaps<S, 8>(p, c.weights, 8, sum);
+            } else if (c.count == 7) {
+                InsideTaps<S, 7>(p, c.weights, 7, sum);
+            } else {
+                InsideTaps<S, 0>(p, c.weights, c.count, sum);
             }
+            blue = sum[0], green = sum[1], red = sum[2], a = sum[3];
         } else {
             for (int32_t t = 0; t < c.count; ++t) {
                 const int32_t col = c.inside ? int32_t(c.base + t) : Reflect(c.base + t, width);
