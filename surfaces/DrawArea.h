@@ -46,8 +46,8 @@ void MemberRuns(const Region& region, int32_t y, int32_t from, int32_t to, Visit
 }
 
 struct DrawArea {
-    const Region* members = nullptr;  // the area's region, or null for a rectangle
-    const Region* clip = nullptr;     // a rectangle's clip; null when none is set
+    const Region* members = nullptr;         // the area's region, or null for a rectangle
+    const Region* clip = nullptr;            // a rectangle's clip; null when none is set
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // the columns and rows that hold every member
 
     bool IsEmpty() const { return x1 <= x0 || y1 <= y0; }

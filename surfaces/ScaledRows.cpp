@@ -14,7 +14,7 @@ namespace kx5 {
 namespace {
 
 // The most bytes the filtered walk's row sums may take; larger draws go pixel by pixel.
-constexpr size_t kMaxRowSumBytes = size_t(32) << 20;
+constexpr uint64_t kMaxRowSumBytes = uint64_t(32) << 20;
 
 // Pixel x of a source row: S bytes per pixel (3 or 4), or any depth through ReadPixel (0).
 template <int S>
@@ -71,9 +71,9 @@ struct Rows {
     Bitmap* surface;
     const DrawArea& area;
     const Matrix& map;
-    Fixed incX;        // source step per surface column
-    int32_t columns;   // area.x1 - area.x0
-    ARGB sample = 0;   // the last sample, carried from pixel to pixel
+    Fixed incX;       // source step per surface column
+    int32_t columns;  // area.x1 - area.x0
+    ARGB sample = 0;  // the last sample, carried from pixel to pixel
 
     // The source position of column x0 + i, as the per-pixel walk steps to it.
     Fixed SourceX(int32_t i) const {
@@ -148,8 +148,7 @@ GpStatus NearestRows(Rows& r, int32_t* source) {
         });
         // The next row repeats this one when it reads the same source row: every column
         // read the image, nothing was blended, and without a clip both rows are whole.
-        lastRow = inside && everyColumn && !r.area.clip && !r.area.members &&
-                          (all >> 24) == 0xFF
+        lastRow = inside && everyColumn && !r.area.clip && !r.area.members && (all >> 24) == 0xFF
                       ? py
                       : -1;
     }
@@ -163,7 +162,7 @@ GpStatus NearestRows(Rows& r, int32_t* source) {
 // they are made once, and a pixel's alpha total is their product with the vertical weights'
 // sum.
 class FilteredRows {
-public:
+  public:
     FilteredRows(Rows& rows, int32_t radius, Fixed stepX, Fixed stepY)
         : r(rows), k(radius), fx(stepX), fy(stepY) {}
     ~FilteredRows() {
@@ -173,7 +172,6 @@ public:
         Free(slotRow);
         Free(slotUse);
         Free(rowSlot);
-        Free(taps);
     }
 
     // False when the buffers would be too large or cannot be had.
@@ -181,12 +179,12 @@ public:
     template <int S, int D>
     GpStatus Run();
 
-private:
+  private:
     struct Column {
         const Fixed* weights;
         int64_t base;  // source column of the first tap
         int32_t count;
-        bool inside;   // every tap in the image: none is reflected
+        bool inside;  // every tap in the image: none is reflected
     };
     // Channels kept per column in a row buffer: red, green, blue, and alpha unless S is 3.
     static constexpr int32_t Channels(int S) { return S == 3 ? 3 : 4; }
@@ -204,7 +202,7 @@ private:
     template <int S, int D, int N>
     ARGB Pixels(uint8_t* d, int32_t from, int32_t to, const Taps& taps, ARGB sample) const;
     template <int S>
-    const int64_t* const* TapRows(int32_t y, const FilterWeights& wy, int32_t count);
+    void TapRows(int32_t y, const FilterWeights& wy, int32_t count, const int64_t** rows);
 
     Rows& r;
     int32_t k;
@@ -216,24 +214,20 @@ private:
     int32_t* slotRow = nullptr;    // the source row each buffer holds, or -1
     int32_t* slotUse = nullptr;    // the last surface row that needed each buffer
     int32_t* rowSlot = nullptr;    // per source row, its buffer or -1
-    const int64_t** taps = nullptr;
     int32_t nextSlot = 0;
 };
 
 bool FilteredRows::Allocate() {
     slots = FixedCeil(FixedDiv(FixedFromInt(2 * k), fy)) + 1;
     const size_t n = size_t(r.columns);
-    if (size_t(slots) * n * 4 * sizeof(int64_t) > kMaxRowSumBytes) return false;
+    if (uint64_t(slots) * n * 4 * sizeof(int64_t) > kMaxRowSumBytes) return false;
     columns = AllocateArray<Column>(n);
     alphaSums = AllocateArray<int64_t>(n);
     sums = AllocateArray<int64_t>(size_t(slots) * n * 4);
     slotRow = AllocateArray<int32_t>(size_t(slots));
     slotUse = AllocateArray<int32_t>(size_t(slots));
     rowSlot = AllocateArray<int32_t>(size_t(r.image->height));
-    taps = AllocateArray<const int64_t*>(size_t(slots));
-    if (!columns || !alphaSums || !sums || !slotRow || !slotUse || !rowSlot || !taps) {
-        return false;
-    }
+    if (!columns || !alphaSums || !sums || !slotRow || !slotUse || !rowSlot) return false;
     for (int32_t s = 0; s < slots; ++s) slotRow[s] = -1, slotUse[s] = INT32_MIN;
     for (int32_t y = 0; y < r.image->height; ++y) rowSlot[y] = -1;
     return true;
@@ -278,10 +272,11 @@ void FilteredRows::SumRow(int32_t row, int64_t* out) const {
     }
 }
 
-// The buffers of surface row y's vertical taps, summing the source rows not yet held into
-// buffers that row y does not need.
+// The buffers of surface row y's vertical taps into rows, summing the source rows not yet
+// held into buffers that row y does not need.
 template <int S>
-const int64_t* const* FilteredRows::TapRows(int32_t y, const FilterWeights& wy, int32_t count) {
+void FilteredRows::TapRows(int32_t y, const FilterWeights& wy, int32_t count,
+                           const int64_t** rows) {
     const int64_t base = int64_t(FixedFloor(r.SourceY(y))) + wy.start;
     const int32_t height = r.image->height;
     for (int32_t j = 0; j < count; ++j) {
@@ -300,9 +295,8 @@ const int64_t* const* FilteredRows::TapRows(int32_t y, const FilterWeights& wy, 
             slotRow[s] = row, slotUse[s] = y, rowSlot[row] = s;
             SumRow<S>(row, sums + size_t(s) * stride);
         }
-        taps[j] = sums + size_t(s) * stride;
+        rows[j] = sums + size_t(s) * stride;
     }
-    return taps;
 }
 
 // Columns [from, to) of a surface row from its vertical taps (N of them, or taps.count for N
@@ -363,7 +357,8 @@ GpStatus FilteredRows::Run() {
     uint64_t weights[kMaxTaps];
     const int32_t x0 = r.area.x0;
     for (int32_t y = r.area.y0; y < r.area.y1; ++y) {
-        const FilterWeights* wy = GetFilterWeights(&gVerticalWeights, uint32_t(r.SourceY(y)), k, fy);
+        const FilterWeights* wy =
+            GetFilterWeights(&gVerticalWeights, uint32_t(r.SourceY(y)), k, fy);
         if (!wy) return OutOfMemory;
         const int32_t count = std::min(std::min(wy->count, slots), kMaxTaps);
         uint64_t weightSum = 0;
@@ -376,11 +371,7 @@ GpStatus FilteredRows::Run() {
         uint8_t* out = r.surface->Row(y);
         ARGB sample = r.sample;
         r.area.Runs(y, [&](int32_t from, int32_t to) {
-            if (!summed) {
-                const int64_t* const* held = TapRows<S>(y, *wy, count);
-                for (int32_t j = 0; j < count; ++j) rows[j] = held[j];
-                summed = true;
-            }
+            if (!summed) TapRows<S>(y, *wy, count, rows), summed = true;
             uint8_t* d = out + ptrdiff_t(from) * D;
             const Taps taps{rows, weights, count, weightSum};
             // The tap counts of radius 1, 2 and 4 at step 1.0, unrolled.
@@ -434,8 +425,8 @@ GpStatus Dispatch(Rows& r, int32_t k, Fixed fx, Fixed fy, bool* done) {
 
 }  // namespace
 
-GpStatus DrawScaledRows(Bitmap* image, Bitmap* surface, const Matrix& map, int32_t radius,
-                        Fixed fx, Fixed fy, const DrawArea& area, bool* done) {
+GpStatus DrawScaledRows(Bitmap* image, Bitmap* surface, const Matrix& map, int32_t radius, Fixed fx,
+                        Fixed fy, const DrawArea& area, bool* done) {
     *done = false;
     // Rows and columns apart: sx does not depend on the row, nor sy on the column.
     if (FixedMul(kFixedOne, map.m21) != 0 || FixedMul(kFixedOne, map.m12) != 0) return Ok;

@@ -19,7 +19,7 @@ struct DrawArea;
 // filter radius (0: nearest) and steps fx, fy, and sets *done. Leaves *done false, having drawn
 // nothing, when the map, the bitmaps or the memory the buffers would take rule this walk out.
 // OutOfMemory when a weight table cannot be made.
-GpStatus DrawScaledRows(Bitmap* image, Bitmap* surface, const Matrix& map, int32_t radius,
-                        Fixed fx, Fixed fy, const DrawArea& area, bool* done);
+GpStatus DrawScaledRows(Bitmap* image, Bitmap* surface, const Matrix& map, int32_t radius, Fixed fx,
+                        Fixed fy, const DrawArea& area, bool* done);
 
 }  // namespace kx5

@@ -93,8 +93,8 @@ void Prepare(GpGraphics* g, const Draw& d) {
             break;
         case 2:
             KXGdipSetClipRect(g, r.x, r.y, r.width * 2, r.height, CombineModeReplace);
-            KXGdipSetClipRect(g, r.x + r.width / 2, r.y + r.height / 4, r.width / 2,
-                              r.height / 2, CombineModeExclude);
+            KXGdipSetClipRect(g, r.x + r.width / 2, r.y + r.height / 4, r.width / 2, r.height / 2,
+                              CombineModeExclude);
             break;
         case 3: {
             GpPath* path = nullptr;
@@ -137,9 +137,8 @@ TEST(ScaledRows, EqualThePerPixelReferenceByteForByte) {
     const int depths[] = {1, 4, 8, 24, 24, 32, 32};
     for (int n = 0; n < 3000; ++n) {
         const int big = Uniform(rng, 0, 9) == 0;
-        kx5::Bitmap* image =
-            RandomImage(rng, Uniform(rng, 1, big ? 60 : 9), Uniform(rng, 1, big ? 50 : 9),
-                        depths[Uniform(rng, 0, 6)]);
+        kx5::Bitmap* image = RandomImage(rng, Uniform(rng, 1, big ? 60 : 9),
+                                         Uniform(rng, 1, big ? 50 : 9), depths[Uniform(rng, 0, 6)]);
         const int surfaceBits = Uniform(rng, 0, 1) ? 24 : 32;
         const int surfaceW = Uniform(rng, 1, 40), surfaceH = Uniform(rng, 1, 30);
         kx5::test::Section fast(surfaceBits, surfaceW, Uniform(rng, 0, 1) ? surfaceH : -surfaceH);
@@ -152,20 +151,20 @@ TEST(ScaledRows, EqualThePerPixelReferenceByteForByte) {
         ASSERT_EQ(KXGdipCreateFromHDC(fast.dc, nullptr, &g[0]), Ok);
         ASSERT_EQ(KXGdipCreateFromHDC(reference.dc, nullptr, &g[1]), Ok);
         for (GpGraphics* each : g) Prepare(each, d);
-        const GpStatus a = kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), image,
-                                                d.p[0], d.p[1], d.p[2], d.srcX, d.srcY, d.srcW,
-                                                d.srcH);
-        const GpStatus b = kx5::DrawImageMappedReference(reinterpret_cast<kx5::Graphics*>(g[1]),
-                                                         image, d.p[0], d.p[1], d.p[2], d.srcX,
-                                                         d.srcY, d.srcW, d.srcH);
+        const GpStatus a =
+            kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), image, d.p[0], d.p[1],
+                                 d.p[2], d.srcX, d.srcY, d.srcW, d.srcH);
+        const GpStatus b =
+            kx5::DrawImageMappedReference(reinterpret_cast<kx5::Graphics*>(g[1]), image, d.p[0],
+                                          d.p[1], d.p[2], d.srcX, d.srcY, d.srcW, d.srcH);
         EXPECT_EQ(a, b) << "case " << n;
         ASSERT_EQ(memcmp(fast.raw, reference.raw, bytes), 0)
             << "case " << n << ": image " << image->width << "x" << image->height << "x"
             << image->bitsPerPixel << ", surface " << surfaceW << "x" << surfaceH << "x"
             << surfaceBits << ", points (" << d.p[0].x << "," << d.p[0].y << ") (" << d.p[1].x
-            << "," << d.p[1].y << ") (" << d.p[2].x << "," << d.p[2].y << "), source "
-            << d.srcX << "," << d.srcY << " " << d.srcW << "x" << d.srcH << ", mode " << d.mode
-            << ", clip " << d.clip << ", transform " << d.transform;
+            << "," << d.p[1].y << ") (" << d.p[2].x << "," << d.p[2].y << "), source " << d.srcX
+            << "," << d.srcY << " " << d.srcW << "x" << d.srcH << ", mode " << d.mode << ", clip "
+            << d.clip << ", transform " << d.transform;
         KXGdipDeleteGraphics(g[0]);
         KXGdipDeleteGraphics(g[1]);
         kx5::Delete(image);
@@ -188,8 +187,8 @@ TEST(ScaledRows, ImageDrawnOntoItselfEqualsTheReference) {
                       Ok);
             const GpPoint p0{1, 2}, p1{18, 2}, p2{1, 15};
             for (GpGraphics* each : g) KXGdipSetInterpolationMode(each, mode);
-            EXPECT_EQ(kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), fast, p0, p1,
-                                           p2, 3, 2, 9, 7),
+            EXPECT_EQ(kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), fast, p0, p1, p2,
+                                           3, 2, 9, 7),
                       Ok);
             EXPECT_EQ(kx5::DrawImageMappedReference(reinterpret_cast<kx5::Graphics*>(g[1]),
                                                     reference, p0, p1, p2, 3, 2, 9, 7),
@@ -211,21 +210,22 @@ TEST(ScaledRows, UprightAreasKeepTheLimitsOfRegionMasks) {
         GpPoint p0, p1, p2;
     };
     const Case cases[] = {
-        {20, 10, {0, 0}, {16383, 0}, {0, 5}},               // a mask 16384 wide: drawn
-        {20, 10, {0, 0}, {16384, 0}, {0, 5}},               // one column more
-        {20, 10, {2, 0}, {9, 0}, {2, 16384}},               // one row more
-        {20, 10, {16390, 1}, {2, 1}, {16390, 8}},           // mirrored, reaching far right
-        {20, 10, {-100000, -3}, {10, -3}, {-100000, 8}},    // far to the left: drawn
-        {20, 10, {-5, 20}, {15, 20}, {-5, -30}},            // upside down, past both edges
-        {16384, 2, {0, 0}, {5, 0}, {0, 1}},                 // the surface's own mask too wide
-        {16383, 2, {16370, 0}, {16390, 0}, {16370, 2}},     // ... and just narrow enough
+        {20, 10, {0, 0}, {16383, 0}, {0, 5}},             // a mask 16384 wide: drawn
+        {20, 10, {0, 0}, {16384, 0}, {0, 5}},             // one column more
+        {20, 10, {2, 0}, {9, 0}, {2, 16384}},             // one row more
+        {20, 10, {16390, 1}, {2, 1}, {16390, 8}},         // mirrored, reaching far right
+        {20, 10, {-100000, -3}, {10, -3}, {-100000, 8}},  // far to the left: drawn
+        {20, 10, {-5, 20}, {15, 20}, {-5, -30}},          // upside down, past both edges
+        {16384, 2, {0, 0}, {5, 0}, {0, 1}},               // the surface's own mask too wide
+        {16383, 2, {16370, 0}, {16390, 0}, {16370, 2}},   // ... and just narrow enough
     };
     Random rng(3);
     kx5::Bitmap* image = RandomImage(rng, 7, 5, 24);
     for (const Case& c : cases) {
-        for (InterpolationMode mode : {InterpolationModeNearestNeighbor, InterpolationModeBilinear}) {
-            kx5::test::Section fast(24, c.surfaceW, -c.surfaceH), reference(24, c.surfaceW,
-                                                                            -c.surfaceH);
+        for (InterpolationMode mode :
+             {InterpolationModeNearestNeighbor, InterpolationModeBilinear}) {
+            kx5::test::Section fast(24, c.surfaceW, -c.surfaceH),
+                reference(24, c.surfaceW, -c.surfaceH);
             const size_t bytes = size_t(fast.stride) * size_t(c.surfaceH);
             memset(fast.raw, 0x5A, bytes);
             memset(reference.raw, 0x5A, bytes);
@@ -235,8 +235,8 @@ TEST(ScaledRows, UprightAreasKeepTheLimitsOfRegionMasks) {
             for (GpGraphics* each : g) KXGdipSetInterpolationMode(each, mode);
             const GpStatus a = kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), image,
                                                     c.p0, c.p1, c.p2, 0, 0, 7, 5);
-            const GpStatus b = kx5::DrawImageMappedReference(
-                reinterpret_cast<kx5::Graphics*>(g[1]), image, c.p0, c.p1, c.p2, 0, 0, 7, 5);
+            const GpStatus b = kx5::DrawImageMappedReference(reinterpret_cast<kx5::Graphics*>(g[1]),
+                                                             image, c.p0, c.p1, c.p2, 0, 0, 7, 5);
             EXPECT_EQ(a, b) << c.p1.x << " " << c.p2.y;
             EXPECT_EQ(memcmp(fast.raw, reference.raw, bytes), 0) << c.p1.x << " " << c.p2.y;
             KXGdipDeleteGraphics(g[0]);
