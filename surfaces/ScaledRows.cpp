@@ -129,6 +129,23 @@ GpStatus NearestRows(Rows& r, int32_t* source) {
                 }
                 c = Read<S>(image, row, column[i]);
                 Put<D>(d, c);
+            } else if (S == 4 && D == 3 && everyColumn) {
+                // An opaque pixel before an opaque one is stored as four bytes, the fourth
+                // overwritten by the next pixel.
+                ARGB alphas = all, next = Read<S>(image, row, column[0]);
+                for (int32_t i = 0; i < n - 1; ++i, d += 3) {
+                    c = next;
+                    next = Read<S>(image, row, column[i + 1]);
+                    alphas &= c;
+                    if (((c & next) >> 24) == 0xFF) {
+                        memcpy(d, &c, 4);
+                    } else {
+                        Put<3>(d, c);
+                    }
+                }
+                c = next;
+                all = alphas & c;
+                Put<3>(d, c);
             } else if (everyColumn) {
                 // A local: the stores through d could alias the captured one.
                 ARGB alphas = all;
