@@ -421,9 +421,79 @@ GpStatus FilteredRows::Run() {
     return Ok;
 }
 
+// The filtered sample at (sx, sy), as FilteredSample makes it.
+template <int S>
+GpStatus FilteredPixel(const Bitmap& image, Fixed sx, Fixed sy, int32_t k, Fixed fx, Fixed fy,
+                       ARGB* c) {
+    const FilterWeights* wx = GetFilterWeights(&gHorizontalWeights, uint32_t(sx), k, fx);
+    const FilterWeights* wy = GetFilterWeights(&gVerticalWeights, uint32_t(sy), k, fy);
+    if (!wx || !wy) return OutOfMemory;
+    const int64_t rowBase = int64_t(FixedFloor(sy)) + wy->start;
+    const int64_t colBase = int64_t(FixedFloor(sx)) + wx->start;
+    const bool inside = colBase >= 0 && colBase + wx->count <= image.width;
+    int64_t total[4] = {0, 0, 0, 0};
+    for (int32_t j = 0; j < wy->count; ++j) {
+        const uint8_t* row = image.Row(Reflect(rowBase + j, image.height));
+        uint64_t sum[4] = {0, 0, 0, 0};
+        for (int32_t i = 0; i < wx->count; ++i) {
+            const int32_t col = inside ? int32_t(colBase + i) : Reflect(colBase + i, image.width);
+            const ARGB p = Read<S>(image, row, col);
+            const uint64_t w = uint64_t(wx->weights[i]);
+            sum[0] += uint64_t(p >> 24) * w;
+            sum[1] += uint64_t((p >> 16) & 0xFF) * w;
+            sum[2] += uint64_t((p >> 8) & 0xFF) * w;
+            sum[3] += uint64_t(p & 0xFF) * w;
+        }
+        for (int ch = 0; ch < 4; ++ch) total[ch] += FixedMul(wy->weights[j], int64_t(sum[ch]));
+    }
+    *c = PackTotals(total);
+    return Ok;
+}
+
+// Maps that turn or shear: every pixel mapped and sampled on its own, as the per-pixel walk
+// does, with the pixels read and written directly.
+template <int S, int D>
+GpStatus MappedPixels(Rows& r, int32_t k, Fixed fx, Fixed fy) {
+    const Bitmap& image = *r.image;
+    const Matrix& m = r.map;
+    const Fixed incY = FixedMul(kFixedOne, m.m12);
+    GpStatus status = Ok;
+    for (int32_t y = r.area.y0; y < r.area.y1 && status == Ok; ++y) {
+        const Fixed sxRow = m.dx + FixedMul(FixedFromInt(y), m.m21);
+        const Fixed syRow = m.dy + FixedMul(FixedFromInt(y), m.m22);
+        uint8_t* out = r.surface->Row(y);
+        ARGB sample = r.sample;
+        r.area.Runs(y, [&](int32_t from, int32_t to) {
+            for (int32_t x = from; x < to && status == Ok; ++x) {
+                const Fixed sx = Fixed(uint64_t(sxRow) + uint64_t(int64_t(x)) * uint64_t(r.incX));
+                const Fixed sy = Fixed(uint64_t(syRow) + uint64_t(int64_t(x)) * uint64_t(incY));
+                if (k) {
+                    status = FilteredPixel<S>(image, sx, sy, k, fx, fy, &sample);
+                    if (status != Ok) break;
+                } else {
+                    const int32_t px = FixedRound(sx), py = FixedRound(sy);
+                    if (px >= 0 && px < image.width && py >= 0 && py < image.height) {
+                        sample = Read<S>(image, image.Row(py), px);
+                    }
+                }
+                Put<D>(out + ptrdiff_t(x) * D, sample);
+            }
+        });
+        r.sample = sample;
+    }
+    return status;
+}
+
 template <int D>
 GpStatus Dispatch(Rows& r, int32_t k, Fixed fx, Fixed fy, bool* done) {
     const int32_t bits = r.image->bitsPerPixel;
+    // Rows and columns apart: sx does not depend on the row, nor sy on the column.
+    if (FixedMul(kFixedOne, r.map.m21) != 0 || FixedMul(kFixedOne, r.map.m12) != 0) {
+        *done = true;
+        return bits == 24   ? MappedPixels<3, D>(r, k, fx, fy)
+               : bits == 32 ? MappedPixels<4, D>(r, k, fx, fy)
+                            : MappedPixels<0, D>(r, k, fx, fy);
+    }
     if (!k) {
         int32_t* source = AllocateArray<int32_t>(size_t(r.columns));
         if (!source) return Ok;
@@ -445,8 +515,6 @@ GpStatus Dispatch(Rows& r, int32_t k, Fixed fx, Fixed fy, bool* done) {
 GpStatus DrawScaledRows(Bitmap* image, Bitmap* surface, const Matrix& map, int32_t radius, Fixed fx,
                         Fixed fy, const DrawArea& area, bool* done) {
     *done = false;
-    // Rows and columns apart: sx does not depend on the row, nor sy on the column.
-    if (FixedMul(kFixedOne, map.m21) != 0 || FixedMul(kFixedOne, map.m12) != 0) return Ok;
     const int32_t depth = surface->bitsPerPixel;
     if ((depth != 24 && depth != 32) || !surface->bits || SharesMemory(*image, *surface)) {
         return Ok;
