@@ -2,6 +2,7 @@
 #include "surfaces/ImageDrawing.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/Memory.h"
 #include "geometry/Matrix.h"
@@ -23,6 +24,93 @@ void InsideRange(int64_t origin, int64_t n, int64_t limit, int64_t* lo, int64_t*
     *lo = std::max<int64_t>(0, -origin);
     *hi = std::min<int64_t>(n, limit - origin);
     if (*hi < *lo) *hi = *lo;
+}
+
+// Columns [va, vb) of one direct row onto out, a surface row of D bytes per pixel: those in
+// [ia, ib) read source (when not null), the others take the last sample, starting from c.
+template <int S, int D>
+void DirectRow(const Bitmap& image, const uint8_t* source, uint8_t* out, int64_t va, int64_t vb,
+               int64_t ia, int64_t ib, int64_t x, int64_t srcX, ARGB c) {
+    uint8_t* d = out + (x + va) * D;
+    int64_t i = va;
+    if (source) {
+        for (const int64_t end = std::min(vb, ia); i < end; ++i, d += D) CompositeAs<D>(d, c);
+        const int64_t end = std::min(vb, ib);
+        if (S == 3 && D == 3 && i < end) {
+            // Opaque pixels of one layout: the bytes as they are.
+            memcpy(d, source + (srcX + i) * 3, size_t(end - i) * 3);
+            d += (end - i) * 3, i = end;
+            c = ReadAs<S>(image, source, int32_t(srcX + end - 1));
+        }
+        for (; i < end; ++i, d += D) {
+            c = ReadAs<S>(image, source, int32_t(srcX + i));
+            CompositeAs<D>(d, c);
+        }
+    }
+    for (; i < vb; ++i, d += D) CompositeAs<D>(d, c);
+}
+
+template <int D>
+void DirectRowOf(const Bitmap& image, const uint8_t* source, uint8_t* out, int64_t va,
+                 int64_t vb, int64_t ia, int64_t ib, int64_t x, int64_t srcX, ARGB c) {
+    switch (image.bitsPerPixel) {
+        case 24:
+            return DirectRow<3, D>(image, source, out, va, vb, ia, ib, x, srcX, c);
+        case 32:
+            return DirectRow<4, D>(image, source, out, va, vb, ia, ib, x, srcX, c);
+        default:
+            return DirectRow<0, D>(image, source, out, va, vb, ia, ib, x, srcX, c);
+    }
+}
+
+// The direct route; reference composites pixel by pixel through the surface throughout.
+void DrawDirect(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX, int32_t srcY,
+                int32_t w, int32_t h, bool reference) {
+    if (w <= 0 || h <= 0 || !surface->bits) return;
+    const bool readable = Drawable(*image);
+    // Columns i in [ia, ib) and rows j in [ja, jb) read the image; visible ones reach the
+    // surface. Only visible pixels are visited; the sample carried into each visible run is
+    // the last one read before it in row order.
+    int64_t ia, ib, ja, jb, va, vb, ua, ub;
+    InsideRange(srcX, w, readable ? image->width : 0, &ia, &ib);
+    InsideRange(srcY, h, readable ? image->height : 0, &ja, &jb);
+    InsideRange(x, w, surface->width, &va, &vb);
+    InsideRange(y, h, surface->height, &ua, &ub);
+    const bool any = ia < ib && ja < jb;
+    // Rows of 24- and 32-bit surfaces are written directly, unless the image is the surface.
+    const int32_t depth = surface->bitsPerPixel;
+    const bool rows = !reference && (depth == 24 || depth == 32) &&
+                      !(readable && SharePixels(*image, *surface));
+    for (int64_t j = ua; j < ub; ++j) {
+        ARGB c = 0;
+        if (any) {
+            int64_t lastRow = -1, lastCol = ib - 1;
+            if (j >= ja && j < jb && va > ia) {
+                lastRow = j, lastCol = std::min(va - 1, ib - 1);
+            } else if (std::min(j - 1, jb - 1) >= ja) {
+                lastRow = std::min(j - 1, jb - 1);
+            }
+            if (lastRow >= 0) {
+                c = ReadPixel(*image, image->Row(int32_t(srcY + lastRow)),
+                              int32_t(srcX + lastCol));
+            }
+        }
+        const bool rowInside = any && j >= ja && j < jb;
+        const uint8_t* source = rowInside ? image->Row(int32_t(srcY + j)) : nullptr;
+        if (rows) {
+            uint8_t* out = surface->Row(int32_t(y + j));
+            if (depth == 24) {
+                DirectRowOf<3>(*image, source, out, va, vb, ia, ib, x, srcX, c);
+            } else {
+                DirectRowOf<4>(*image, source, out, va, vb, ia, ib, x, srcX, c);
+            }
+            continue;
+        }
+        for (int64_t i = va; i < vb; ++i) {
+            if (rowInside && i >= ia && i < ib) c = ReadPixel(*image, source, int32_t(srcX + i));
+            CompositePixel(surface, int32_t(x + i), int32_t(y + j), c);
+        }
+    }
 }
 
 }  // namespace
@@ -55,38 +143,12 @@ GpStatus CopyImageRect(Graphics* graphics, Bitmap* image, int32_t x, int32_t y, 
 
 void DrawImageDirect(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX,
                      int32_t srcY, int32_t w, int32_t h) {
-    if (w <= 0 || h <= 0 || !surface->bits) return;
-    const bool readable = Drawable(*image);
-    // Columns i in [ia, ib) and rows j in [ja, jb) read the image; visible ones reach the
-    // surface. Only visible pixels are visited; the sample carried into each visible run is
-    // the last one read before it in row order.
-    int64_t ia, ib, ja, jb, va, vb, ua, ub;
-    InsideRange(srcX, w, readable ? image->width : 0, &ia, &ib);
-    InsideRange(srcY, h, readable ? image->height : 0, &ja, &jb);
-    InsideRange(x, w, surface->width, &va, &vb);
-    InsideRange(y, h, surface->height, &ua, &ub);
-    const bool any = ia < ib && ja < jb;
-    for (int64_t j = ua; j < ub; ++j) {
-        ARGB c = 0;
-        if (any) {
-            int64_t lastRow = -1, lastCol = ib - 1;
-            if (j >= ja && j < jb && va > ia) {
-                lastRow = j, lastCol = std::min(va - 1, ib - 1);
-            } else if (std::min(j - 1, jb - 1) >= ja) {
-                lastRow = std::min(j - 1, jb - 1);
-            }
-            if (lastRow >= 0) {
-                c = ReadPixel(*image, image->Row(int32_t(srcY + lastRow)),
-                              int32_t(srcX + lastCol));
-            }
-        }
-        const bool rowInside = any && j >= ja && j < jb;
-        const uint8_t* source = rowInside ? image->Row(int32_t(srcY + j)) : nullptr;
-        for (int64_t i = va; i < vb; ++i) {
-            if (rowInside && i >= ia && i < ib) c = ReadPixel(*image, source, int32_t(srcX + i));
-            CompositePixel(surface, int32_t(x + i), int32_t(y + j), c);
-        }
-    }
+    DrawDirect(image, surface, x, y, srcX, srcY, w, h, false);
+}
+
+void DrawImageDirectReference(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX,
+                              int32_t srcY, int32_t w, int32_t h) {
+    DrawDirect(image, surface, x, y, srcX, srcY, w, h, true);
 }
 
 namespace {

@@ -22,6 +22,10 @@ GpStatus CopyImageRect(Graphics* graphics, Bitmap* image, int32_t x, int32_t y, 
 // the image repeats the last sample read before it (transparent black before any).
 void DrawImageDirect(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX,
                      int32_t srcY, int32_t w, int32_t h);
+// The same draw pixel by pixel through the surface's operations: the reference the row loops
+// of DrawImageDirect equal.
+void DrawImageDirectReference(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX,
+                              int32_t srcY, int32_t w, int32_t h);
 
 // p0, p1, p2: where the source rectangle's top-left, top-right and bottom-left pixel centres
 // land. OutOfMemory when a temporary region, path or weight table cannot be made.

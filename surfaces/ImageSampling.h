@@ -81,6 +81,44 @@ inline ARGB ReadPixel(const Bitmap& image, const uint8_t* row, int32_t x) {
     return 0;
 }
 
+// ReadPixel for S bytes per pixel (3 or 4), or any depth (0).
+template <int S>
+inline ARGB ReadAs(const Bitmap& image, const uint8_t* row, int32_t x) {
+    if constexpr (S == 3) {
+        const uint8_t* p = row + ptrdiff_t(x) * 3;
+        return 0xFF000000 | ARGB(p[2]) << 16 | ARGB(p[1]) << 8 | p[0];
+    } else if constexpr (S == 4) {
+        const uint8_t* p = row + ptrdiff_t(x) * 4;
+        return ARGB(p[0]) | ARGB(p[1]) << 8 | ARGB(p[2]) << 16 | ARGB(p[3]) << 24;
+    } else {
+        return ReadPixel(image, row, x);
+    }
+}
+
+// CompositePixel on the pixel at p of a surface of D bytes per pixel (3 or 4).
+template <int D>
+inline void CompositeAs(uint8_t* p, ARGB c) {
+    const uint32_t a = c >> 24;
+    if (a == 255) {
+        p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+        if constexpr (D == 4) p[3] = uint8_t(c >> 24);
+        return;
+    }
+    if (a == 0) return;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t s = (c >> (8 * i)) & 0xFF;
+        p[i] = uint8_t((p[i] * (255 - a) + s * a) / 255);
+    }
+}
+
+// Whether two bitmaps' pixel memories overlap: drawing one onto the other then reads pixels
+// the draw has written, and only the per-pixel order gives the defined result.
+inline bool SharePixels(const Bitmap& a, const Bitmap& b) {
+    const uint8_t* a1 = a.bits + size_t(a.stride) * size_t(a.height);
+    const uint8_t* b1 = b.bits + size_t(b.stride) * size_t(b.height);
+    return a.bits < b1 && b.bits < a1;
+}
+
 // Whether an image has pixels the sampler reads (1, 4, 8, 24 or 32 bits).
 inline bool Drawable(const Bitmap& image) {
     const int32_t b = image.bitsPerPixel;

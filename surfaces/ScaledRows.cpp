@@ -16,36 +16,6 @@ namespace {
 // The most bytes the filtered walk's row sums may take; larger draws go pixel by pixel.
 constexpr uint64_t kMaxRowSumBytes = uint64_t(32) << 20;
 
-// Pixel x of a source row: S bytes per pixel (3 or 4), or any depth through ReadPixel (0).
-template <int S>
-inline ARGB Read(const Bitmap& image, const uint8_t* row, int32_t x) {
-    if constexpr (S == 3) {
-        const uint8_t* p = row + ptrdiff_t(x) * 3;
-        return 0xFF000000 | ARGB(p[2]) << 16 | ARGB(p[1]) << 8 | p[0];
-    } else if constexpr (S == 4) {
-        const uint8_t* p = row + ptrdiff_t(x) * 4;
-        return ARGB(p[0]) | ARGB(p[1]) << 8 | ARGB(p[2]) << 16 | ARGB(p[3]) << 24;
-    } else {
-        return ReadPixel(image, row, x);
-    }
-}
-
-// CompositePixel on a D-byte surface pixel at p.
-template <int D>
-inline void Put(uint8_t* p, ARGB c) {
-    const uint32_t a = c >> 24;
-    if (a == 255) {
-        p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
-        if constexpr (D == 4) p[3] = uint8_t(c >> 24);
-        return;
-    }
-    if (a == 0) return;
-    for (int i = 0; i < 3; ++i) {
-        const uint32_t s = (c >> (8 * i)) & 0xFF;
-        p[i] = uint8_t((p[i] * (255 - a) + s * a) / 255);
-    }
-}
-
 // The blue, green, red and alpha sums of count (N when not 0) taps over S-byte pixels from p,
 // none reflected; alpha only for S = 4.
 template <int S, int N>
@@ -57,12 +27,6 @@ inline void InsideTaps(const uint8_t* p, const Fixed* weights, int32_t count, ui
         if constexpr (S == 4) a += p[3] * w;
     }
     sum[0] = blue, sum[1] = green, sum[2] = red, sum[3] = a;
-}
-
-bool SharesMemory(const Bitmap& a, const Bitmap& b) {
-    const uint8_t* a1 = a.bits + size_t(a.stride) * size_t(a.height);
-    const uint8_t* b1 = b.bits + size_t(b.stride) * size_t(b.height);
-    return a.bits < b1 && b.bits < a1;
 }
 
 // What both walks share: the bitmaps, the area and the position of the first column.
@@ -113,7 +77,7 @@ GpStatus NearestRows(Rows& r, int32_t* source) {
             if (n <= 0) return;
             ARGB c = r.sample;
             if (!inside) {
-                for (int32_t i = 0; i < n; ++i, d += D) Put<D>(d, c);
+                for (int32_t i = 0; i < n; ++i, d += D) CompositeAs<D>(d, c);
             } else if (S == 3 && D == 3 && everyColumn) {
                 // Four bytes at a time, the fourth overwritten by the next pixel; the last
                 // pixel of the run, and any last pixel of the source row, three.
@@ -127,38 +91,38 @@ GpStatus NearestRows(Rows& r, int32_t* source) {
                         d[0] = p[0], d[1] = p[1], d[2] = p[2];
                     }
                 }
-                c = Read<S>(image, row, column[i]);
-                Put<D>(d, c);
+                c = ReadAs<S>(image, row, column[i]);
+                CompositeAs<D>(d, c);
             } else if (S == 4 && D == 3 && everyColumn) {
                 // An opaque pixel before an opaque one is stored as four bytes, the fourth
                 // overwritten by the next pixel.
-                ARGB alphas = all, next = Read<S>(image, row, column[0]);
+                ARGB alphas = all, next = ReadAs<S>(image, row, column[0]);
                 for (int32_t i = 0; i < n - 1; ++i, d += 3) {
                     c = next;
-                    next = Read<S>(image, row, column[i + 1]);
+                    next = ReadAs<S>(image, row, column[i + 1]);
                     alphas &= c;
                     if (((c & next) >> 24) == 0xFF) {
                         memcpy(d, &c, 4);
                     } else {
-                        Put<3>(d, c);
+                        CompositeAs<3>(d, c);
                     }
                 }
                 c = next;
                 all = alphas & c;
-                Put<3>(d, c);
+                CompositeAs<3>(d, c);
             } else if (everyColumn) {
                 // A local: the stores through d could alias the captured one.
                 ARGB alphas = all;
                 for (int32_t i = 0; i < n; ++i, d += D) {
-                    c = Read<S>(image, row, column[i]);
+                    c = ReadAs<S>(image, row, column[i]);
                     alphas &= c;
-                    Put<D>(d, c);
+                    CompositeAs<D>(d, c);
                 }
                 all = alphas;
             } else {
                 for (int32_t i = 0; i < n; ++i, d += D) {
-                    if (column[i] >= 0) c = Read<S>(image, row, column[i]);
-                    Put<D>(d, c);
+                    if (column[i] >= 0) c = ReadAs<S>(image, row, column[i]);
+                    CompositeAs<D>(d, c);
                 }
             }
             r.sample = c;
@@ -276,7 +240,7 @@ void FilteredRows::SumRow(int32_t row, int64_t* out) const {
         } else {
             for (int32_t t = 0; t < c.count; ++t) {
                 const int32_t col = c.inside ? int32_t(c.base + t) : Reflect(c.base + t, width);
-                const ARGB p = Read<S>(image, pixels, col);
+                const ARGB p = ReadAs<S>(image, pixels, col);
                 const uint64_t w = uint64_t(c.weights[t]);
                 a += uint64_t(p >> 24) * w;
                 red += uint64_t((p >> 16) & 0xFF) * w;
@@ -350,7 +314,7 @@ ARGB FilteredRows::Pixels(uint8_t* d, int32_t from, int32_t to, const Taps& taps
             sample = PackChannel(int64_t(a)) << 24 | PackChannel(int64_t(red)) << 16 |
                      PackChannel(int64_t(green)) << 8 | PackChannel(int64_t(blue));
         }
-        Put<D>(d, sample);
+        CompositeAs<D>(d, sample);
     }
     return sample;
 }
@@ -371,6 +335,13 @@ GpStatus FilteredRows::Run() {
         alphaSums[i] = int64_t(a) >> 16;
     }
     constexpr int32_t kMaxTaps = kMaxFilterTaps + 1;
+    // The tap counts of radius 1, 2 and 4 at step 1.0 unrolled.
+    using PixelsFn = ARGB (FilteredRows::*)(uint8_t*, int32_t, int32_t, const Taps&, ARGB) const;
+    const PixelsFn unrolled[9] = {&FilteredRows::Pixels<S, D, 0>, &FilteredRows::Pixels<S, D, 1>,
+                                  &FilteredRows::Pixels<S, D, 2>, &FilteredRows::Pixels<S, D, 3>,
+                                  &FilteredRows::Pixels<S, D, 4>, &FilteredRows::Pixels<S, D, 0>,
+                                  &FilteredRows::Pixels<S, D, 0>, &FilteredRows::Pixels<S, D, 7>,
+                                  &FilteredRows::Pixels<S, D, 8>};
     uint64_t weights[kMaxTaps];
     const int32_t x0 = r.area.x0;
     for (int32_t y = r.area.y0; y < r.area.y1; ++y) {
@@ -383,6 +354,7 @@ GpStatus FilteredRows::Run() {
             weights[j] = uint64_t(wy->weights[j] >> 16);
             weightSum += weights[j];
         }
+        const PixelsFn pixels = count < 9 ? unrolled[count] : &FilteredRows::Pixels<S, D, 0>;
         const int64_t* rows[kMaxTaps];
         bool summed = false;
         uint8_t* out = r.surface->Row(y);
@@ -391,30 +363,7 @@ GpStatus FilteredRows::Run() {
             if (!summed) TapRows<S>(y, *wy, count, rows), summed = true;
             uint8_t* d = out + ptrdiff_t(from) * D;
             const Taps taps{rows, weights, count, weightSum};
-            // The tap counts of radius 1, 2 and 4 at step 1.0, unrolled.
-            const int32_t i0 = from - x0, i1 = to - x0;
-            switch (count) {
-                case 1:
-                    sample = Pixels<S, D, 1>(d, i0, i1, taps, sample);
-                    break;
-                case 2:
-                    sample = Pixels<S, D, 2>(d, i0, i1, taps, sample);
-                    break;
-                case 3:
-                    sample = Pixels<S, D, 3>(d, i0, i1, taps, sample);
-                    break;
-                case 4:
-                    sample = Pixels<S, D, 4>(d, i0, i1, taps, sample);
-                    break;
-                case 7:
-                    sample = Pixels<S, D, 7>(d, i0, i1, taps, sample);
-                    break;
-                case 8:
-                    sample = Pixels<S, D, 8>(d, i0, i1, taps, sample);
-                    break;
-                default:
-                    sample = Pixels<S, D, 0>(d, i0, i1, taps, sample);
-            }
+            sample = (this->*pixels)(d, from - x0, to - x0, taps, sample);
         });
         r.sample = sample;
     }
@@ -437,7 +386,7 @@ GpStatus FilteredPixel(const Bitmap& image, Fixed sx, Fixed sy, int32_t k, Fixed
         uint64_t sum[4] = {0, 0, 0, 0};
         for (int32_t i = 0; i < wx->count; ++i) {
             const int32_t col = inside ? int32_t(colBase + i) : Reflect(colBase + i, image.width);
-            const ARGB p = Read<S>(image, row, col);
+            const ARGB p = ReadAs<S>(image, row, col);
             const uint64_t w = uint64_t(wx->weights[i]);
             sum[0] += uint64_t(p >> 24) * w;
             sum[1] += uint64_t((p >> 16) & 0xFF) * w;
@@ -473,10 +422,10 @@ GpStatus MappedPixels(Rows& r, int32_t k, Fixed fx, Fixed fy) {
                 } else {
                     const int32_t px = FixedRound(sx), py = FixedRound(sy);
                     if (px >= 0 && px < image.width && py >= 0 && py < image.height) {
-                        sample = Read<S>(image, image.Row(py), px);
+                        sample = ReadAs<S>(image, image.Row(py), px);
                     }
                 }
-                Put<D>(out + ptrdiff_t(x) * D, sample);
+                CompositeAs<D>(out + ptrdiff_t(x) * D, sample);
             }
         });
         r.sample = sample;
@@ -516,7 +465,7 @@ GpStatus DrawScaledRows(Bitmap* image, Bitmap* surface, const Matrix& map, int32
                         Fixed fy, const DrawArea& area, bool* done) {
     *done = false;
     const int32_t depth = surface->bitsPerPixel;
-    if ((depth != 24 && depth != 32) || !surface->bits || SharesMemory(*image, *surface)) {
+    if ((depth != 24 && depth != 32) || !surface->bits || SharePixels(*image, *surface)) {
         return Ok;
     }
     if (area.IsEmpty() || area.x0 < 0 || area.x1 > surface->width || area.y0 < 0 ||

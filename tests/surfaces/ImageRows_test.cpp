@@ -1,6 +1,5 @@
-// The row walks of mapped image draws against the per-pixel reference, byte for byte.
-#include "surfaces/ScaledRows.h"
-
+// The row loops of image draws, mapped and direct, against the per-pixel reference, byte for
+// byte.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "kx5gdip.h"
 #include "surfaces/Bitmap.h"
 #include "surfaces/ImageDrawing.h"
+#include "surfaces/ScaledRows.h"
 
 namespace {
 
@@ -171,8 +171,8 @@ TEST(ScaledRows, EqualThePerPixelReferenceByteForByte) {
     }
 }
 
-// An image drawn onto a context on itself reads pixels the draw has already written; the row
-// walks, which read ahead, leave such draws to the reference.
+// An image drawn onto itself reads pixels the draw has already written; the row loops, which
+// read ahead or copy whole rows, leave such draws to the reference.
 TEST(ScaledRows, ImageDrawnOntoItselfEqualsTheReference) {
     Random rng(7);
     for (int bits : {24, 32}) {
@@ -194,6 +194,10 @@ TEST(ScaledRows, ImageDrawnOntoItselfEqualsTheReference) {
                                                     reference, p0, p1, p2, 3, 2, 9, 7),
                       Ok);
             EXPECT_EQ(memcmp(fast->bits, reference->bits, bytes), 0) << bits << " " << mode;
+            // The direct route, shifted a pixel along the rows, which a block copy would not smear.
+            kx5::DrawImageDirect(fast, fast, 1, 0, 0, 0, 20, 16);
+            kx5::DrawImageDirectReference(reference, reference, 1, 0, 0, 0, 20, 16);
+            EXPECT_EQ(memcmp(fast->bits, reference->bits, bytes), 0) << bits << " direct";
             KXGdipDeleteGraphics(g[0]);
             KXGdipDeleteGraphics(g[1]);
             kx5::Delete(fast);
@@ -244,6 +248,35 @@ TEST(ScaledRows, UprightAreasKeepTheLimitsOfRegionMasks) {
         }
     }
     kx5::Delete(image);
+}
+
+// The direct route at every offset, partly off the surface and partly outside the image (whose
+// pixels then repeat the last one read): the row loops leave every byte as the reference does.
+TEST(DirectRows, EqualThePerPixelReferenceByteForByte) {
+    Random rng(99);
+    const int depths[] = {1, 4, 8, 24, 24, 32, 32};
+    for (int n = 0; n < 2000; ++n) {
+        kx5::Bitmap* image =
+            RandomImage(rng, Uniform(rng, 1, 12), Uniform(rng, 1, 9), depths[Uniform(rng, 0, 6)]);
+        const int surfaceBits = Uniform(rng, 0, 1) ? 24 : 32;
+        const int surfaceW = Uniform(rng, 1, 20), surfaceH = Uniform(rng, 1, 12);
+        kx5::test::Section fast(surfaceBits, surfaceW, Uniform(rng, 0, 1) ? surfaceH : -surfaceH);
+        kx5::test::Section reference(surfaceBits, surfaceW, fast.topDown ? -surfaceH : surfaceH);
+        const size_t bytes = size_t(fast.stride) * surfaceH;
+        for (size_t i = 0; i < bytes; ++i) static_cast<uint8_t*>(fast.raw)[i] = uint8_t(rng());
+        memcpy(reference.raw, fast.raw, bytes);
+        kx5::Bitmap surfaces[2] = {kx5::Bitmap(fast.dc), kx5::Bitmap(reference.dc)};
+        const int x = Uniform(rng, -14, surfaceW), y = Uniform(rng, -10, surfaceH);
+        const int srcX = Uniform(rng, -4, image->width), srcY = Uniform(rng, -4, image->height);
+        const int w = Uniform(rng, -1, 16), h = Uniform(rng, -1, 12);
+        kx5::DrawImageDirect(image, &surfaces[0], x, y, srcX, srcY, w, h);
+        kx5::DrawImageDirectReference(image, &surfaces[1], x, y, srcX, srcY, w, h);
+        ASSERT_EQ(memcmp(fast.raw, reference.raw, bytes), 0)
+            << "case " << n << ": image " << image->width << "x" << image->height << "x"
+            << image->bitsPerPixel << " at " << x << "," << y << " from " << srcX << "," << srcY
+            << " " << w << "x" << h;
+        kx5::Delete(image);
+    }
 }
 
 }  // namespace
