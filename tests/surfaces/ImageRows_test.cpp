@@ -12,7 +12,6 @@
 #include "kx5gdip.h"
 #include "surfaces/Bitmap.h"
 #include "surfaces/ImageDrawing.h"
-#include "surfaces/ScaledRows.h"
 
 namespace {
 
