@@ -21,10 +21,100 @@ inline uint64_t Load64(const uint8_t* p) {
     return v;
 }
 
+// Eight bytes as a word whose most significant bit is the first pixel.
+inline uint64_t LoadPixels(const uint8_t* p) { return __builtin_bswap64(Load64(p)); }
+
+// Whether pixels [x, x + length) of a source row all have the colour of the first, read as
+// Bitmap::GetPixel would, and that colour's low 24 bits are non-zero when *set; false for
+// sources this does not know how to read at once.
+bool UniformSpan(Bitmap* source, int32_t x, int32_t y, int32_t length, bool* set) {
+    if (!source->Contains(x, y) || int64_t(x) + length > source->width) return false;
+    const uint8_t* row = source->Row(y);
+    switch (source->bitsPerPixel) {
+        case 1: {
+            if (source->header->biClrUsed != 0) return false;
+            *set = (row[x >> 3] >> (7 - (x & 7))) & 1;
+            return NextMaskBit(*source, y, x, x + length, !*set) == x + length;
+        }
+        case 24:
+        case 32: {
+            const int32_t bytes = source->bytesPerPixel;
+            const uint8_t* p = row + size_t(x) * bytes;
+            *set = (p[0] | p[1] | p[2]) != 0;
+            // A row of one colour equals itself shifted by one pixel.
+            return memcmp(p, p + bytes, size_t(length - 1) * bytes) == 0;
+        }
+        default:
+            return false;
+    }
+}
+
 inline int32_t LeadingBit(uint8_t b) { return __builtin_clz(uint32_t(b)) - 24; }
 inline int32_t TrailingBit(uint8_t b) { return 7 - __builtin_ctz(uint32_t(b)); }
 
 }  // namespace
+
+void MaskCanvas::CopySpan(int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY,
+                          int32_t length, Bitmap* source) {
+    // The clipping of Bitmap::CopySpan, then one colour for the whole span.
+    if (dstY < 0 || dstY >= height || dstX >= width || !bits || !source->bits) return;
+    if (dstX < 0) {
+        length += dstX;
+        if (length <= 0) return;
+        srcX -= dstX;
+        dstX = 0;
+    }
+    if (dstX + length > width) length = width - dstX;
+    if (length <= 0) return;
+    bool set = false;
+    if (bitsPerPixel == 1 && UniformSpan(source, srcX, srcY, length, &set)) {
+        FillMaskBits(this, dstY, dstX, dstX + length, set);
+        return;
+    }
+    Bitmap::CopySpan(dstX, dstY, srcX, srcY, length, source);
+}
+
+void FillMaskBits(Bitmap* mask, int32_t y, int32_t x0, int32_t x1, bool set) {
+    if (x0 >= x1) return;
+    uint8_t* row = mask->Row(y);
+    const int32_t first = x0 >> 3, last = (x1 - 1) >> 3;
+    const uint8_t head = uint8_t(0xFF >> (x0 & 7)), tail = uint8_t(0xFF00 >> (((x1 - 1) & 7) + 1));
+    auto put = [&](int32_t i, uint8_t bitsOf) {
+        row[i] = set ? uint8_t(row[i] | bitsOf) : uint8_t(row[i] & ~bitsOf);
+    };
+    if (first == last) {
+        put(first, uint8_t(head & tail));
+        return;
+    }
+    put(first, head);
+    if (last > first + 1) memset(row + first + 1, set ? 0xFF : 0, size_t(last - first - 1));
+    put(last, tail);
+}
+
+int32_t NextMaskBit(const Bitmap& mask, int32_t y, int32_t x, int32_t end, bool set) {
+    if (x >= end) return end;
+    const uint8_t* row = mask.Row(y);
+    const uint8_t flip = set ? 0 : 0xFF;
+    // The partial first byte, then whole words while they fit in the row, then bytes.
+    int32_t i = x >> 3;
+    uint8_t b = uint8_t((row[i] ^ flip) & (0xFF >> (x & 7)));
+    const int32_t lastByte = (end - 1) >> 3;
+    while (b == 0) {
+        if (++i > lastByte) return end;
+        if (i + 8 <= mask.stride && i + 7 <= lastByte) {
+            const uint64_t word = LoadPixels(row + i) ^ (set ? 0 : ~uint64_t(0));
+            if (word == 0) {
+                i += 7;
+                continue;
+            }
+            const int32_t found = i * 8 + __builtin_clzll(word);
+            return found < end ? found : end;
+        }
+        b = uint8_t(row[i] ^ flip);
+    }
+    const int32_t found = i * 8 + LeadingBit(b);
+    return found < end ? found : end;
+}
 
 Bitmap* NewMask(int64_t width, int64_t height, bool clear) {
     if (width < 1 || height < 1 || width > kMaxMaskSide || height > kMaxMaskSide) return nullptr;
@@ -36,7 +126,7 @@ Bitmap* NewMask(int64_t width, int64_t height, bool clear) {
     info.header.biPlanes = 1;
     info.header.biBitCount = 1;
     info.header.biCompression = BI_RGB;
-    Bitmap* mask = New<Bitmap>(&info.header, nullptr);
+    Bitmap* mask = New<MaskCanvas>(&info.header);
     if (!mask || mask->lastStatus != Ok || !mask->bits) {
         Delete(mask);
         return nullptr;

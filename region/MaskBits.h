@@ -16,8 +16,45 @@ namespace kx5 {
 constexpr int32_t kMaxMaskSide = 16384;
 
 // A new width x height mask (1 to kMaxMaskSide each), cleared to 0 when clear; null when out
-// of memory or out of bounds.
+// of memory or out of bounds. Spans copied into it from a uniform source row are written a
+// byte at a time (MaskCanvas).
 Bitmap* NewMask(int64_t width, int64_t height, bool clear);
+
+// A mask that the fill pipeline paints: a span whose source pixels are all alike (a solid
+// brush's cache) sets or clears its pixels at once, any other goes through Bitmap::CopySpan.
+// The pixels are those Bitmap::CopySpan writes.
+class MaskCanvas : public Bitmap {
+public:
+    explicit MaskCanvas(const BITMAPINFOHEADER* info) : Bitmap(info, nullptr) {}
+    void CopySpan(int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY, int32_t length,
+                  Bitmap* source) override;
+};
+
+// Sets (or clears) pixels [x0, x1) of row y, 0 <= x0 <= x1 <= width.
+void FillMaskBits(Bitmap* mask, int32_t y, int32_t x0, int32_t x1, bool set);
+
+// The first x in [x, end) whose pixel of row y is set (set true) or clear (set false), else
+// end; 0 <= x, end <= the mask's width, 0 <= y < its height. Scans a word at a time.
+int32_t NextMaskBit(const Bitmap& mask, int32_t y, int32_t x, int32_t end, bool set);
+
+// Calls visit(x0, x1) for each run of pixels of row y within [from, to) that a clip lets
+// through: set mask pixels, and beyond the mask's area (x or y past it) all pixels when
+// outside; 0 <= from <= to, y >= 0. With through false, the runs it keeps out instead.
+template <class Visit>
+void ClipRuns(const Bitmap* mask, bool outside, int32_t y, int32_t from, int32_t to,
+              bool through, Visit visit) {
+    const int32_t inMask = mask && y < mask->height ? (mask->width < to ? mask->width : to) : 0;
+    int32_t x = from;
+    while (x < inMask) {
+        const int32_t start = NextMaskBit(*mask, y, x, inMask, through);
+        if (start == inMask) break;
+        const int32_t end = NextMaskBit(*mask, y, start, inMask, !through);
+        visit(start, end);
+        x = end;
+    }
+    const int32_t beyond = inMask > from ? inMask : from;
+    if (outside == through && beyond < to) visit(beyond, to);
+}
 
 inline bool MaskBit(const Bitmap* mask, int32_t x, int32_t y) {
     if (!mask || !mask->Contains(x, y)) return false;
