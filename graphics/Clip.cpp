@@ -1,6 +1,8 @@
 // Clip: combining the context's clip, the merge through it, and region fills.
 #include "graphics/Clip.h"
 
+#include <cstring>
+
 #include "brushes/Brush.h"
 #include "foundation/Memory.h"
 #include "graphics/Graphics.h"
@@ -9,6 +11,60 @@
 #include "surfaces/Bitmap.h"
 
 namespace kx5 {
+
+// The pixels of a drawing call's area that its clip keeps out, run after run in row order.
+struct ClipSave {
+    IntRect box;
+    uint8_t* pixels;
+};
+
+namespace {
+
+// Whether the call can draw into the surface itself: pixels copied as bytes, a plain mask.
+bool DrawsInPlace(const Graphics& graphics) {
+    const Bitmap* s = graphics.surface;
+    const Region* clip = graphics.clip;
+    const Bitmap* m = clip->mask;
+    return s->bits && (s->bitsPerPixel == 24 || s->bitsPerPixel == 32) && clip->IsMasked() &&
+           (!m || (m->bitsPerPixel == 1 && m->bits && m->header->biClrUsed == 0));
+}
+
+// Calls copy(row address, bytes) for each run of box that the clip keeps out.
+template <class Copy>
+void KeptOut(const Graphics& graphics, const IntRect& box, Copy copy) {
+    const Region* clip = graphics.clip;
+    Bitmap* s = graphics.surface;
+    const int32_t bpp = s->bytesPerPixel;
+    for (int32_t y = box.y; y < box.y + box.height; ++y) {
+        uint8_t* row = s->Row(y);
+        ClipRuns(clip->mask, clip->outside, y, box.x, box.x + box.width, false,
+                 [&](int32_t x0, int32_t x1) {
+                     copy(row + size_t(x0) * bpp, size_t(x1 - x0) * bpp);
+                 });
+    }
+}
+
+// Saves what the clip keeps out of box (within the surface) and makes the surface the
+// target; false, nothing changed, when out of memory.
+bool SaveKeptOut(Graphics* graphics, const IntRect& box) {
+    size_t bytes = 0;
+    KeptOut(*graphics, box, [&](uint8_t*, size_t n) { bytes += n; });
+    ClipSave* save = New<ClipSave>();
+    uint8_t* pixels = bytes ? AllocateArray<uint8_t>(bytes) : nullptr;
+    if (!save || (bytes && !pixels)) {
+        Delete(save);
+        Free(pixels);
+        return false;
+    }
+    uint8_t* at = pixels;
+    KeptOut(*graphics, box, [&](uint8_t* p, size_t n) { memcpy(at, p, n), at += n; });
+    save->box = box;
+    save->pixels = pixels;
+    graphics->clipSave = save;
+    return true;
+}
+
+}  // namespace
 
 GpStatus CombineClip(Graphics* graphics, const Region& region, CombineMode mode) {
     if (!graphics->clip) {
@@ -25,11 +81,23 @@ GpStatus CombineClip(Graphics* graphics, const Region& region, CombineMode mode)
 
 bool ClipIsEmpty(const Graphics& graphics) { return graphics.clip && graphics.clip->empty; }
 
-GpStatus BeginClipCopy(Graphics* graphics, bool* madeCopy) {
+namespace {
+
+// BeginClipCopy, in place for the part of the surface in touched, or with a copy without it.
+GpStatus Begin(Graphics* graphics, const IntRect* touched, bool* madeCopy) {
     *madeCopy = false;
     if (graphics->targetIsCopy) return Ok;
     graphics->target = graphics->surface;
     if (!graphics->clip) return Ok;
+    if (touched && DrawsInPlace(*graphics)) {
+        IntRect surface, box;
+        graphics->GetSurfaceBounds(&surface);
+        if (!IntersectRect(&box, *touched, surface)) box = IntRect{0, 0, 0, 0};
+        if (!SaveKeptOut(graphics, box)) return OutOfMemory;
+        graphics->targetIsCopy = true;
+        *madeCopy = true;
+        return Ok;
+    }
     Bitmap* copy = New<Bitmap>(*graphics->surface);
     if (!copy || copy->lastStatus != Ok) {
         Delete(copy);
@@ -41,7 +109,30 @@ GpStatus BeginClipCopy(Graphics* graphics, bool* madeCopy) {
     return Ok;
 }
 
+}  // namespace
+
+GpStatus BeginClipCopy(Graphics* graphics, bool* madeCopy) {
+    // A stroke's pieces reach a device context as they are filled: with one, they are drawn
+    // into a copy, so that a stroke that fails half-way leaves the device as it was.
+    IntRect all;
+    graphics->GetSurfaceBounds(&all);
+    return Begin(graphics, graphics->hdc ? nullptr : &all, madeCopy);
+}
+
+GpStatus BeginClipCopy(Graphics* graphics, const IntRect& touched, bool* madeCopy) {
+    return Begin(graphics, &touched, madeCopy);
+}
+
 void MergeCopyThroughClip(Graphics* graphics) {
+    if (ClipSave* save = graphics->clipSave) {
+        const uint8_t* at = save->pixels;
+        KeptOut(*graphics, save->box, [&](uint8_t* p, size_t n) { memcpy(p, at, n), at += n; });
+        Free(save->pixels);
+        Delete(save);
+        graphics->clipSave = nullptr;
+        graphics->targetIsCopy = false;
+        return;
+    }
     const Region* clip = graphics->clip;
     if (clip && clip->mask) {
         MergeThroughMask(graphics->surface, graphics->target, clip->mask, clip->outside);

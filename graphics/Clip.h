@@ -5,9 +5,14 @@
 // masked or empty. A drawing call that finds ClipIsEmpty returns Ok before building anything.
 // While a clip is set it draws into a copy of the surface (target, targetIsCopy), then
 // MergeCopyThroughClip keeps the copy's pixels that the clip allows and drops the copy.
+//
+// On a 24- or 32-bit surface the copy is usually not made: the call draws into the surface
+// itself (target is the surface, targetIsCopy true) after the pixels of the area it can touch
+// that the clip keeps out have been saved (clipSave), and MergeCopyThroughClip puts them
+// back. Drawing does not read the target, so the surface ends with the same pixels.
 #pragma once
 
-#include "kx5gdip.h"
+#include "foundation/Fixed.h"
 
 namespace kx5 {
 
@@ -27,11 +32,14 @@ bool ClipIsEmpty(const Graphics& graphics);
 // MergeCopyThroughClip), or the surface. OutOfMemory, with the surface as target, when the
 // copy cannot be made.
 GpStatus BeginClipCopy(Graphics* graphics, bool* madeCopy);
+// The same for a call that draws only inside touched (surface pixels, right and bottom edges
+// exclusive): only what lies there is saved.
+GpStatus BeginClipCopy(Graphics* graphics, const IntRect& touched, bool* madeCopy);
 
 // Copies graphics->target into graphics->surface where the clip allows (the clip mask's set
 // pixels, and beyond the mask's area everything when its outside flag is set), destroys the
-// copy and makes the surface the target again, targetIsCopy false. Only for a copy made while
-// a clip is set.
+// copy and makes the surface the target again, targetIsCopy false; with saved pixels instead
+// of a copy, puts them back. Only for a copy made while a clip is set.
 void MergeCopyThroughClip(Graphics* graphics);
 
 // Paints the region's mask (the surface's bounds for an infinite region) with the brush in
