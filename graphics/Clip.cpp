@@ -1,8 +1,6 @@
 // Clip: combining the context's clip, the merge through it, and region fills.
 #include "graphics/Clip.h"
 
-#include <cstring>
-
 #include "brushes/Brush.h"
 #include "foundation/Memory.h"
 #include "graphics/Graphics.h"
@@ -12,15 +10,58 @@
 
 namespace kx5 {
 
-// The pixels of a drawing call's area that its clip keeps out, run after run in row order.
-struct ClipSave {
-    IntRect box;
-    uint8_t* pixels;
-};
-
 namespace {
 
-// Whether the call can draw into the surface itself: pixels copied as bytes, a plain mask.
+// The surface seen through the clip: every pixel written outside what the clip lets through
+// is dropped. The fill pipeline's spans and a stroke's pixels reach a target only through
+// these four, and none of them reads the target, so drawing into the view leaves the
+// surface as drawing into a copy and merging it through the clip does.
+class ClipView : public Bitmap {
+public:
+    ClipView(const Bitmap& surface, const Region& clip)
+        : Bitmap(surface, Borrow{}), mask(clip.mask), rows(clip.Rows()), outside(clip.outside) {}
+
+    void SetPixel(int32_t x, int32_t y, const ARGB* colour) override {
+        if (Through(x, y)) Bitmap::SetPixel(x, y, colour);
+    }
+    void SetPixelValue(int32_t x, int32_t y, ARGB colour) override {
+        if (Through(x, y)) Bitmap::SetPixelValue(x, y, colour);
+    }
+    void FillSpan(int32_t x, int32_t y, int32_t length, const ARGB* colour) override {
+        Runs(x, y, length, [&](int32_t a, int32_t b) { Bitmap::FillSpan(a, y, b - a, colour); });
+    }
+    void CopySpan(int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY, int32_t length,
+                  Bitmap* source) override {
+        // Pixel x of the span comes from source column srcX + (x - dstX), whatever part of
+        // the span is copied.
+        Runs(dstX, dstY, length, [&](int32_t a, int32_t b) {
+            Bitmap::CopySpan(a, dstY, srcX + (a - dstX), srcY, b - a, source);
+        });
+    }
+
+private:
+    bool Through(int32_t x, int32_t y) const {
+        if (!Contains(x, y)) return false;
+        if (mask && x < mask->width && y < mask->height) return MaskBit(mask, x, y);
+        return outside;
+    }
+    // The runs of [x, x + length) on row y that lie on the surface and that the clip lets
+    // through.
+    template <class Visit>
+    void Runs(int32_t x, int32_t y, int32_t length, Visit visit) const {
+        if (y < 0 || y >= height || length <= 0) return;
+        const int64_t end = int64_t(x) + length;
+        const int32_t from = x > 0 ? x : 0, to = end < width ? int32_t(end) : width;
+        if (from < to) ClipRuns(mask, rows, outside, y, from, to, true, visit);
+    }
+
+    const Bitmap* mask;
+    const MaskRow* rows;
+    bool outside;
+};
+
+// Whether the view can stand for a copy: a surface whose pixels are copied as bytes, a plain
+// mask.
 bool DrawsInPlace(const Graphics& graphics) {
     const Bitmap* s = graphics.surface;
     const Region* clip = graphics.clip;
@@ -29,39 +70,9 @@ bool DrawsInPlace(const Graphics& graphics) {
            (!m || (m->bitsPerPixel == 1 && m->bits && m->header->biClrUsed == 0));
 }
 
-// Calls copy(row address, bytes) for each run of box that the clip keeps out.
-template <class Copy>
-void KeptOut(const Graphics& graphics, const IntRect& box, Copy copy) {
-    const Region* clip = graphics.clip;
-    Bitmap* s = graphics.surface;
-    const int32_t bpp = s->bytesPerPixel;
-    for (int32_t y = box.y; y < box.y + box.height; ++y) {
-        uint8_t* row = s->Row(y);
-        ClipRuns(clip->mask, clip->outside, y, box.x, box.x + box.width, false,
-                 [&](int32_t x0, int32_t x1) {
-                     copy(row + size_t(x0) * bpp, size_t(x1 - x0) * bpp);
-                 });
-    }
-}
-
-// Saves what the clip keeps out of box (within the surface) and makes the surface the
-// target; false, nothing changed, when out of memory.
-bool SaveKeptOut(Graphics* graphics, const IntRect& box) {
-    size_t bytes = 0;
-    KeptOut(*graphics, box, [&](uint8_t*, size_t n) { bytes += n; });
-    ClipSave* save = New<ClipSave>();
-    uint8_t* pixels = bytes ? AllocateArray<uint8_t>(bytes) : nullptr;
-    if (!save || (bytes && !pixels)) {
-        Delete(save);
-        Free(pixels);
-        return false;
-    }
-    uint8_t* at = pixels;
-    KeptOut(*graphics, box, [&](uint8_t* p, size_t n) { memcpy(at, p, n), at += n; });
-    save->box = box;
-    save->pixels = pixels;
-    graphics->clipSave = save;
-    return true;
+// Whether the target is a view of the surface rather than a copy of it.
+bool IsView(const Graphics& graphics) {
+    return graphics.target != graphics.surface && graphics.target->bits == graphics.surface->bits;
 }
 
 }  // namespace
@@ -81,60 +92,32 @@ GpStatus CombineClip(Graphics* graphics, const Region& region, CombineMode mode)
 
 bool ClipIsEmpty(const Graphics& graphics) { return graphics.clip && graphics.clip->empty; }
 
-namespace {
-
-// BeginClipCopy, in place for the part of the surface in touched, or with a copy without it.
-GpStatus Begin(Graphics* graphics, const IntRect* touched, bool* madeCopy) {
+GpStatus BeginClipCopy(Graphics* graphics, bool* madeCopy, bool piecewise) {
     *madeCopy = false;
     if (graphics->targetIsCopy) return Ok;
     graphics->target = graphics->surface;
     if (!graphics->clip) return Ok;
-    if (touched && DrawsInPlace(*graphics)) {
-        IntRect surface, box;
-        graphics->GetSurfaceBounds(&surface);
-        if (!IntersectRect(&box, *touched, surface)) box = IntRect{0, 0, 0, 0};
-        if (!SaveKeptOut(graphics, box)) return OutOfMemory;
-        graphics->targetIsCopy = true;
-        *madeCopy = true;
-        return Ok;
+    Bitmap* target = nullptr;
+    if (!(piecewise && graphics->hdc) && DrawsInPlace(*graphics)) {
+        target = New<ClipView>(*graphics->surface, *graphics->clip);
+    } else {
+        target = New<Bitmap>(*graphics->surface);
     }
-    Bitmap* copy = New<Bitmap>(*graphics->surface);
-    if (!copy || copy->lastStatus != Ok) {
-        Delete(copy);
+    if (!target || target->lastStatus != Ok) {
+        Delete(target);
         return OutOfMemory;
     }
-    graphics->target = copy;
+    graphics->target = target;
     graphics->targetIsCopy = true;
     *madeCopy = true;
     return Ok;
 }
 
-}  // namespace
-
-GpStatus BeginClipCopy(Graphics* graphics, bool* madeCopy) {
-    // A stroke's pieces reach a device context as they are filled: with one, they are drawn
-    // into a copy, so that a stroke that fails half-way leaves the device as it was.
-    IntRect all;
-    graphics->GetSurfaceBounds(&all);
-    return Begin(graphics, graphics->hdc ? nullptr : &all, madeCopy);
-}
-
-GpStatus BeginClipCopy(Graphics* graphics, const IntRect& touched, bool* madeCopy) {
-    return Begin(graphics, &touched, madeCopy);
-}
-
 void MergeCopyThroughClip(Graphics* graphics) {
-    if (ClipSave* save = graphics->clipSave) {
-        const uint8_t* at = save->pixels;
-        KeptOut(*graphics, save->box, [&](uint8_t* p, size_t n) { memcpy(p, at, n), at += n; });
-        Free(save->pixels);
-        Delete(save);
-        graphics->clipSave = nullptr;
-        graphics->targetIsCopy = false;
-        return;
-    }
     const Region* clip = graphics->clip;
-    if (clip && clip->mask) {
+    if (IsView(*graphics)) {
+        // Already merged, pixel by pixel.
+    } else if (clip && clip->mask) {
         MergeThroughMask(graphics->surface, graphics->target, clip->mask, clip->outside);
     } else if (!clip || clip->outside) {
         MergeThroughMask(graphics->surface, graphics->target, nullptr, true);

@@ -12,21 +12,6 @@
 
 namespace kx5 {
 
-namespace {
-
-// The pixels a fill can write: its bounds, a pixel wider on every side for the edges' steps,
-// or the whole plane for bounds whose 32-bit sums have wrapped (a shape 2^31 pixels across).
-IntRect TouchedBox(const IntRect& b) {
-    constexpr int64_t kSane = int64_t(1) << 30;
-    if (b.width < 1 || b.height < 1 || b.x < -kSane || b.y < -kSane ||
-        int64_t(b.x) + b.width > kSane || int64_t(b.y) + b.height > kSane) {
-        return IntRect{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX, INT32_MAX};
-    }
-    return IntRect{b.x - 1, b.y - 1, b.width + 2, b.height + 2};
-}
-
-}  // namespace
-
 GpStatus FillPathOnGraphics(Graphics* graphics, Brush* brush, const Path* path) {
     if (!graphics || !brush || !path) return InvalidParameter;
     if (ClipIsEmpty(*graphics)) return Ok;
@@ -45,7 +30,7 @@ GpStatus FillPathOnGraphics(Graphics* graphics, Brush* brush, const Path* path) 
     // A stroke in progress has made the copy it draws its pieces into; otherwise a clip region
     // needs a copy of the surface to merge back through its mask.
     bool madeCopy = false;
-    if (BeginClipCopy(graphics, TouchedBox(copy->bounds), &madeCopy) != Ok) {
+    if (BeginClipCopy(graphics, &madeCopy, false) != Ok) {
         Delete(copy);
         return OutOfMemory;
     }

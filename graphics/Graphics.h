@@ -8,7 +8,6 @@ namespace kx5 {
 
 class Bitmap;
 class Region;
-struct ClipSave;
 
 struct SavedState {
     int32_t renderingOrigin[2];
@@ -63,7 +62,6 @@ public:
     SavedState* savedStates = nullptr;
     Region* clip = nullptr;
     bool targetIsCopy = false;
-    ClipSave* clipSave = nullptr;  // while targetIsCopy: the pixels the clip keeps (Clip.h)
     int32_t roundingMode = 0;
     int32_t interpolationMode = 0;
 

@@ -6,6 +6,8 @@
 // reading and writes them as 0.
 #pragma once
 
+#include <cstring>
+
 #include "foundation/Fixed.h"
 #include "surfaces/Bitmap.h"
 
@@ -37,20 +39,84 @@ void FillMaskBits(Bitmap* mask, int32_t y, int32_t x0, int32_t x1, bool set);
 // end; 0 <= x, end <= the mask's width, 0 <= y < its height. Scans a word at a time.
 int32_t NextMaskBit(const Bitmap& mask, int32_t y, int32_t x, int32_t end, bool set);
 
+// Pixels [64 k, 64 k + 64) of a mask row as a word, the first pixel its most significant bit;
+// bytes past the row's stride read as 0.
+inline uint64_t MaskWord(const Bitmap& mask, const uint8_t* row, int32_t k) {
+    const int32_t at = k * 8;
+    uint64_t word = 0;
+    if (at + 8 <= mask.stride) {
+        memcpy(&word, row + at, 8);
+        return __builtin_bswap64(word);
+    }
+    for (int32_t i = 0; i < 8; ++i) word = word << 8 | (at + i < mask.stride ? row[at + i] : 0);
+    return word;
+}
+
+// Where a mask row has its set pixels: all of them lie in columns [first, end), and when whole
+// every pixel there is set. first == end == 0 for a row without any.
+struct MaskRow {
+    int32_t first, end;
+    bool whole;
+};
+void FindMaskRows(const Bitmap& mask, MaskRow* rows);
+
+// Calls visit(x0, x1) for each run of pixels of [from, to) of a mask row whose pixels are set
+// (set true) or clear; 0 <= from <= to <= the mask's width, 0 <= y < its height. Runs come in
+// order, each as long as it goes.
+template <class Visit>
+void MaskRuns(const Bitmap& mask, int32_t y, int32_t from, int32_t to, bool set, Visit visit) {
+    if (from >= to) return;
+    const uint8_t* row = mask.Row(y);
+    const uint64_t flip = set ? 0 : ~uint64_t(0);
+    const int32_t last = (to - 1) >> 6, whole = mask.stride / 8;
+    int32_t start = -1;  // the open run's first pixel
+    for (int32_t k = from >> 6; k <= last; ++k) {
+        // Whole words that go on as the last one ended are skipped without looking into them
+        // (the last word of the range is looked into, for its end).
+        const uint64_t same = (start >= 0) == set ? ~uint64_t(0) : 0;
+        uint64_t raw;
+        while (k < last && k < whole && (memcpy(&raw, row + k * 8, 8), raw == same)) ++k;
+        const int32_t base = k * 64;
+        // The pixels of the run's kind, within [from, to).
+        uint64_t v = MaskWord(mask, row, k) ^ flip;
+        if (base < from) v &= ~uint64_t(0) >> (from - base);
+        if (to - base < 64) v &= ~(~uint64_t(0) >> (to - base));
+        for (int32_t at = 0; at < 64;) {
+            const uint64_t rest = (start >= 0 ? ~v : v) & (~uint64_t(0) >> at);
+            if (rest == 0) break;
+            at = __builtin_clzll(rest);
+            if (start >= 0) {
+                visit(start, base + at);
+                start = -1;
+            } else {
+                start = base + at;
+            }
+        }
+    }
+    if (start >= 0) visit(start, to);
+}
+
 // Calls visit(x0, x1) for each run of pixels of row y within [from, to) that a clip lets
 // through: set mask pixels, and beyond the mask's area (x or y past it) all pixels when
-// outside; 0 <= from <= to, y >= 0. With through false, the runs it keeps out instead.
+// outside; 0 <= from <= to, y >= 0. With through false, the runs it keeps out instead. Runs
+// come in order; one that reaches the mask's edge may go on in a second one beyond it. rows,
+// when given, are the mask's (FindMaskRows), and spare the look into its rows.
 template <class Visit>
-void ClipRuns(const Bitmap* mask, bool outside, int32_t y, int32_t from, int32_t to,
-              bool through, Visit visit) {
+void ClipRuns(const Bitmap* mask, const MaskRow* rows, bool outside, int32_t y, int32_t from,
+              int32_t to, bool through, Visit visit) {
     const int32_t inMask = mask && y < mask->height ? (mask->width < to ? mask->width : to) : 0;
-    int32_t x = from;
-    while (x < inMask) {
-        const int32_t start = NextMaskBit(*mask, y, x, inMask, through);
-        if (start == inMask) break;
-        const int32_t end = NextMaskBit(*mask, y, start, inMask, !through);
-        visit(start, end);
-        x = end;
+    if (from < inMask) {
+        if (rows && through) {
+            const MaskRow& r = rows[y];
+            const int32_t lo = from > r.first ? from : r.first, hi = inMask < r.end ? inMask : r.end;
+            if (lo < hi && r.whole) {
+                visit(lo, hi);
+            } else if (lo < hi) {
+                MaskRuns(*mask, y, lo, hi, true, visit);
+            }
+        } else {
+            MaskRuns(*mask, y, from, inMask, through, visit);
+        }
     }
     const int32_t beyond = inMask > from ? inMask : from;
     if (outside == through && beyond < to) visit(beyond, to);

@@ -118,7 +118,22 @@ void CombineRows(Bitmap* out, const Side& a, const Side& b, uint8_t* buffers, Op
 
 }  // namespace
 
-Region::~Region() { Delete(mask); }
+Region::~Region() { SetMask(nullptr); }
+
+void Region::SetMask(Bitmap* newMask) {
+    Free(rows);
+    rows = nullptr;
+    if (newMask != mask) Delete(mask);
+    mask = newMask;
+}
+
+const MaskRow* Region::Rows() const {
+    if (!rows && mask) {
+        rows = AllocateArray<MaskRow>(size_t(mask->height));
+        if (rows) FindMaskRows(*mask, rows);
+    }
+    return rows;
+}
 
 GpStatus Region::FromRect(const FixedRect& rect, Region** out) {
     *out = nullptr;
@@ -178,8 +193,7 @@ GpStatus Region::PaintMask(const Path& path) {
         Delete(painted);
         return status;
     }
-    Delete(mask);
-    mask = painted;
+    SetMask(painted);
     IntRect box;
     if (MaskSetBox(*mask, &box)) {
         bounds = ToFixed(box);
@@ -211,16 +225,14 @@ GpStatus Region::Clone(Region** out) const {
 }
 
 void Region::SetInfinite() {
-    Delete(mask);
-    mask = nullptr;
+    SetMask(nullptr);
     infinite = true;
     empty = false;
     bounds = kInfiniteBounds;
 }
 
 void Region::SetEmpty() {
-    Delete(mask);
-    mask = nullptr;
+    SetMask(nullptr);
     infinite = false;
     empty = true;
     bounds = FixedRect{0, 0, 0, 0};
@@ -230,8 +242,7 @@ int32_t Region::MaskWidth() const { return mask ? mask->width : 0; }
 int32_t Region::MaskHeight() const { return mask ? mask->height : 0; }
 
 void Region::Normalise(Bitmap* newMask) {
-    Delete(mask);
-    mask = nullptr;
+    SetMask(nullptr);
     if (outside && (!newMask || MaskAllSet(*newMask))) {
         Delete(newMask);
         infinite = true;
@@ -248,7 +259,7 @@ void Region::Normalise(Bitmap* newMask) {
         return;
     }
     infinite = empty = false;
-    mask = newMask;
+    SetMask(newMask);
     bounds = ToFixed(box);
 }
 

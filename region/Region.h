@@ -14,6 +14,7 @@ namespace kx5 {
 class Bitmap;
 class Matrix;
 class Path;
+struct MaskRow;
 
 class Region {
 public:
@@ -52,14 +53,21 @@ public:
 
     int32_t MaskWidth() const;
     int32_t MaskHeight() const;
+    // Where each row of the mask has its set pixels (MaskBits.h), found on first use and
+    // dropped with the mask; null without mask or memory.
+    const MaskRow* Rows() const;
 
     bool outside = true;
     bool infinite = true;
     bool empty = false;
     FixedRect bounds{-kFixedOne, -kFixedOne, -kFixedOne, -kFixedOne};
-    Bitmap* mask = nullptr;
+    Bitmap* mask = nullptr;  // changed only through SetMask
 
 private:
+    mutable MaskRow* rows = nullptr;
+
+    // Replaces the mask (destroying the old one) and drops its rows.
+    void SetMask(Bitmap* newMask);
     GpStatus PaintMask(const Path& path);
     // Takes a new mask (null for 0 x 0): infinite when all of it is set and the outside flag
     // is, empty when none of it is set, masked with the box of its set pixels otherwise.

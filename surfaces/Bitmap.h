@@ -73,6 +73,12 @@ public:
     int32_t bitsPerPixel = 0;
     int32_t bytesPerPixel = 0;
 
+protected:
+    // A view of source's pixels for a subclass that filters what is drawn: the same header,
+    // colour table, geometry and section, none of them owned; source must outlive it.
+    struct Borrow {};
+    Bitmap(const Bitmap& source, Borrow);
+
 private:
     void CreateSection(BITMAPINFOHEADER* info, uint32_t colours);  // takes ownership of info
     void SetGeometry(const BITMAPINFOHEADER& info, uint8_t* pixels);

@@ -74,12 +74,15 @@ TEST(MaskBits, RunsAndScansAgreeWithThePixels) {
     for (int round = 0; round < 3000; ++round) {
         const int32_t w = 1 + int32_t(rng() % 300);
         Bitmap* m = NewMask(w, 2, true);
-        // Long runs of either value with single pixels between, padding bits random.
+        // Long runs of either value with single pixels between, padding bits random; row 1
+        // is one run or none.
         for (int32_t x = 0; x < w;) {
             const int32_t n = 1 + int32_t(rng() % (rng() % 2 ? 4 : 150));
             FillMaskBits(m, 0, x, x + n < w ? x + n : w, rng() % 2);
             x += n;
         }
+        const int32_t a = int32_t(rng() % uint32_t(w + 1)), b = int32_t(rng() % uint32_t(w + 1));
+        FillMaskBits(m, 1, a < b ? a : b, a < b ? b : a, true);
         if (w & 7) m->Row(0)[w >> 3] ^= uint8_t(rng() & (0xFF >> (w & 7)));
         const int32_t from = int32_t(rng() % (w + 1));
         const int32_t end = from + int32_t(rng() % (w - from + 1));
@@ -88,15 +91,35 @@ TEST(MaskBits, RunsAndScansAgreeWithThePixels) {
             while (expect < end && MaskBit(m, expect, 0) != set) ++expect;
             ASSERT_EQ(NextMaskBit(*m, 0, from, end, set), expect) << round;
         }
-        // Through runs and kept-out runs: together every pixel of [from, to) once, in order,
-        // on rows in and past the mask.
+        // Where the row has its set pixels.
+        MaskRow rows[2];
+        FindMaskRows(*m, rows);
+        int32_t first = -1, after = 0, runs = 0;
+        for (int32_t x = 0; x < w; ++x) {
+            if (!MaskBit(m, x, 0)) continue;
+            if (first < 0) first = x;
+            runs += x == 0 || !MaskBit(m, x - 1, 0);
+            after = x + 1;
+        }
+        if (first < 0) {
+            EXPECT_EQ(rows[0].first, 0);
+            EXPECT_EQ(rows[0].end, 0);
+        } else {
+            EXPECT_EQ(rows[0].first, first) << round;
+            EXPECT_EQ(rows[0].end, after) << round;
+            EXPECT_EQ(rows[0].whole, runs == 1) << round;
+        }
+        // Through runs and kept-out runs, with and without the rows: together every pixel of
+        // [from, to) once, in order, on rows in and past the mask.
         const int32_t to = from + int32_t(rng() % 40) + (end - from);
         const bool outside = rng() % 2;
-        for (int32_t y : {0, 2}) {
+        for (int32_t y : {0, 1, 2}) {
             std::vector<int> seen(size_t(to), 0);
-            for (bool through : {false, true}) {
+            for (int pass = 0; pass < 4; ++pass) {
+                const bool through = pass & 1;
+                const MaskRow* known = pass & 2 ? rows : nullptr;
                 int32_t last = -1;
-                ClipRuns(m, outside, y, from, to, through, [&](int32_t a, int32_t b) {
+                ClipRuns(m, known, outside, y, from, to, through, [&](int32_t a, int32_t b) {
                     ASSERT_LT(a, b);
                     ASSERT_GE(a, last);  // a run at the mask's edge may go on beyond it
                     last = b;
@@ -107,7 +130,7 @@ TEST(MaskBits, RunsAndScansAgreeWithThePixels) {
                     }
                 });
             }
-            for (int32_t x = from; x < to; ++x) ASSERT_EQ(seen[size_t(x)], 1) << round;
+            for (int32_t x = from; x < to; ++x) ASSERT_EQ(seen[size_t(x)], 2) << round;
         }
         Delete(m);
     }
