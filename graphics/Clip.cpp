@@ -18,8 +18,9 @@ namespace {
 // surface as drawing into a copy and merging it through the clip does.
 class ClipView : public Bitmap {
 public:
-    ClipView(const Bitmap& surface, const Region& clip)
-        : Bitmap(surface, Borrow{}), mask(clip.mask), rows(clip.Rows()), outside(clip.outside) {}
+    // Beyond the clip's mask the pixels go through when outside.
+    ClipView(const Bitmap& surface, const Region& clip, bool outside)
+        : Bitmap(surface, Borrow{}), mask(clip.mask), rows(clip.Rows()), outside(outside) {}
 
     void SetPixel(int32_t x, int32_t y, const ARGB* colour) override {
         if (Through(x, y)) Bitmap::SetPixel(x, y, colour);
@@ -99,7 +100,7 @@ GpStatus BeginClipCopy(Graphics* graphics, bool* madeCopy, bool piecewise) {
     if (!graphics->clip) return Ok;
     Bitmap* target = nullptr;
     if (!(piecewise && graphics->hdc) && DrawsInPlace(*graphics)) {
-        target = New<ClipView>(*graphics->surface, *graphics->clip);
+        target = New<ClipView>(*graphics->surface, *graphics->clip, graphics->clip->outside);
     } else {
         target = New<Bitmap>(*graphics->surface);
     }
@@ -139,24 +140,36 @@ GpStatus FillRegion(Graphics* graphics, Brush* brush, const Region& region) {
     GpStatus status = brush->Prepare(graphics, &area, &cacheRect, &cache);
     if (status != Ok) return status;
 
+    // Each pixel is painted on its own, so drawing into a view of the surface through the
+    // clip (its outside flag taken as 0) leaves what the merge of a copy leaves.
     Bitmap* target = graphics->surface;
-    bool madeCopy = false;
+    bool madeCopy = false, madeView = false;
     if (graphics->targetIsCopy) {
         target = graphics->target;
     } else if (graphics->clip) {
-        target = New<Bitmap>(*graphics->surface);
+        madeView = DrawsInPlace(*graphics);
+        madeCopy = !madeView;
+        if (madeView) {
+            target = New<ClipView>(*graphics->surface, *graphics->clip, false);
+        } else {
+            target = New<Bitmap>(*graphics->surface);
+        }
         if (!target || target->lastStatus != Ok) {
             Delete(target);
             brush->Release(cache);
             return OutOfMemory;
         }
-        madeCopy = true;
     }
 
     const int32_t ox = graphics->renderingOrigin[0], oy = graphics->renderingOrigin[1];
-    const Bitmap* mask = region.mask;
-    const int32_t bytes = (area.width + 7) >> 3;
-    for (int32_t y = 0; y < area.height; ++y) {
+    const int32_t rowsOn = area.height < target->height ? area.height : target->height;
+    const int32_t columnsOn = area.width < target->width ? area.width : target->width;
+    // A solid brush's cache is one colour, and a span of it is what the pixels would be.
+    const bool solid = brush->type == BrushTypeSolidColor &&
+                       (target->bitsPerPixel == 24 || target->bitsPerPixel == 32);
+    ARGB solidColour = 0;
+    if (solid) cache->GetPixel(0, 0, &solidColour);
+    for (int32_t y = 0; y < rowsOn; ++y) {
         if (region.infinite) {
             int32_t sx = 0, sy = y - oy;
             brush->MapToCache(&sx, &sy);
@@ -172,28 +185,28 @@ GpStatus FillRegion(Graphics* graphics, Brush* brush, const Region& region) {
             }
             continue;
         }
-        // Set pixels only, found a byte at a time.
-        for (int32_t i = 0; i < bytes; ++i) {
-            uint8_t bits = MaskByte(mask, y, i);
-            while (bits) {
-                const int32_t bit = __builtin_clz(uint32_t(bits)) - 24;
-                bits &= uint8_t(~(0x80 >> bit));
-                const int32_t x = i * 8 + bit;
+        // The set pixels on the target, a run at a time.
+        MaskRuns(*region.mask, y, 0, columnsOn, true, [&](int32_t x0, int32_t x1) {
+            if (solid) {
+                target->FillSpan(x0, y, x1 - x0, &solidColour);
+                return;
+            }
+            for (int32_t x = x0; x < x1; ++x) {
                 int32_t sx = x - ox, sy = y - oy;
                 brush->MapToCache(&sx, &sy);
                 ARGB colour = 0;
                 cache->GetPixel(sx, sy, &colour);
                 target->SetPixelValue(x, y, colour);
             }
-        }
+        });
     }
 
     if (madeCopy) {
         if (graphics->clip->mask) {
             MergeThroughMask(graphics->surface, target, graphics->clip->mask, false);
         }
-        Delete(target);
     }
+    if (madeCopy || madeView) Delete(target);
     brush->Release(cache);
     return Ok;
 }

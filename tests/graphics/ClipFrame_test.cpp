@@ -7,6 +7,7 @@
 
 #include "api/Handles.h"
 #include "brushes/HatchBrush.h"
+#include "brushes/LinearGradientBrush.h"
 #include "brushes/SolidBrush.h"
 #include "foundation/Memory.h"
 #include "geometry/Curves.h"
@@ -16,6 +17,7 @@
 #include "graphics/Graphics.h"
 #include "raster/Pen.h"
 #include "raster/Stroker.h"
+#include "region/MaskBits.h"
 #include "region/Region.h"
 #include "surfaces/Bitmap.h"
 
@@ -132,6 +134,90 @@ TEST(ClipFrame, InPlaceDrawingEqualsTheCopyMergedThroughTheClip) {
                          size_t(ours.bitmap->stride) * ours.bitmap->height),
                   0)
             << "round " << round << (stroke ? " stroke" : " fill");
+    }
+}
+
+// KXGdipFillRegion as drawn pixel by pixel into a copy and merged through the clip mask with
+// its outside flag taken as 0.
+void FillRegionThroughCopy(Graphics* g, Brush* brush, const Region& region) {
+    if ((g->clip && g->clip->empty) || region.empty) return;
+    IntRect area{0, 0, region.MaskWidth(), region.MaskHeight()};
+    if (region.infinite) g->GetSurfaceBounds(&area);
+    if (area.width < 1 || area.height < 1) return;
+    IntRect cacheRect;
+    Bitmap* cache = nullptr;
+    ASSERT_EQ(brush->Prepare(g, &area, &cacheRect, &cache), Ok);
+    Bitmap* copy = g->clip ? New<Bitmap>(*g->surface) : g->surface;
+    const int32_t ox = g->renderingOrigin[0], oy = g->renderingOrigin[1];
+    for (int32_t y = 0; y < area.height; ++y) {
+        for (int32_t x = 0; x < area.width; ++x) {
+            int32_t sx = x - ox, sy = y - oy;
+            if (region.infinite) {
+                // Rows are copied from the cache from the mapped column of their first pixel
+                // to the cache's end, then from its first column again.
+                int32_t s0 = 0;
+                brush->MapToCache(&s0, &sy);
+                if (cache->width < 1) continue;
+                if (s0 < 0 || s0 >= cache->width) s0 = 0;
+                const int32_t room = cache->width - s0;
+                sx = x < room ? s0 + x : (x - room) % cache->width;
+            } else {
+                if (!MaskBit(region.mask, x, y)) continue;
+                brush->MapToCache(&sx, &sy);
+            }
+            ARGB colour = 0;
+            cache->GetPixel(sx, sy, &colour);
+            copy->SetPixelValue(x, y, colour);
+        }
+    }
+    if (g->clip) {
+        if (g->clip->mask) MergeThroughMask(g->surface, copy, g->clip->mask, false);
+        Delete(copy);
+    }
+    brush->Release(cache);
+}
+
+TEST(ClipFrame, RegionFillsEqualTheCopyMergedThroughTheClip) {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 1500; ++round) {
+        const int32_t w = 1 + int32_t(rng() % 70), h = 1 + int32_t(rng() % 50);
+        const int32_t bits = rng() % 4 ? 24 : 32;
+        const uint32_t seed = rng();
+        Surface ours(w, h, bits, seed), reference(w, h, bits, seed);
+        if (rng() % 4) {
+            const uint32_t clipSeed = rng();
+            std::mt19937 clipA(clipSeed), clipB(clipSeed);
+            SetRandomClip(clipA, ours.g, w, h);
+            SetRandomClip(clipB, reference.g, w, h);
+        }
+        // A region that may reach past the surface, or the whole plane.
+        Region* region = nullptr;
+        if (rng() % 8 == 0) {
+            region = New<Region>();
+        } else {
+            Path path(FillModeAlternate);
+            AddShape(rng, path, w + 20, h + 10);
+            ASSERT_EQ(Region::FromPath(path, &region), Ok);
+        }
+        ours.g->renderingOrigin[0] = reference.g->renderingOrigin[0] = int32_t(rng() % 9);
+        ours.g->renderingOrigin[1] = reference.g->renderingOrigin[1] = int32_t(rng() % 9);
+        SolidBrush solid(0xFF000000 | rng());
+        HatchBrush hatch(int32_t(rng() % 53), 0xFF000000 | rng(), 0xFF000000 | rng());
+        GpLineGradient* line = nullptr;
+        const GpPoint p1{int32_t(rng() % 30), 0}, p2{int32_t(rng() % 60) + 31, int32_t(rng() % 9)};
+        ASSERT_EQ(KXGdipCreateLineBrushI(&p1, &p2, 0xFF000000 | rng(), 0xFF000000 | rng(),
+                                         WrapModeTile, &line),
+                  Ok);
+        Brush* brushes[3] = {&solid, &hatch, ToObject(line)};
+        Brush* brush = brushes[rng() % 3];
+        ASSERT_EQ(FillRegion(ours.g, brush, *region), Ok);
+        FillRegionThroughCopy(reference.g, brush, *region);
+        ASSERT_EQ(memcmp(ours.bitmap->bits, reference.bitmap->bits,
+                         size_t(ours.bitmap->stride) * ours.bitmap->height),
+                  0)
+            << "round " << round << " brush " << brush->type;
+        KXGdipDeleteBrush(reinterpret_cast<GpBrush*>(line));
+        Delete(region);
     }
 }
 
