@@ -135,16 +135,23 @@ Bitmap* NewMask(int64_t width, int64_t height, bool clear) {
     return mask;
 }
 
-bool MaskSetBox(const Bitmap& mask, IntRect* box) {
-    const int32_t full = mask.width >> 3, bytes = (mask.width + 7) >> 3;
+bool MaskSetBox(const Bitmap& mask, IntRect* box, const IntRect* window) {
+    const int32_t full = mask.width >> 3;
+    int32_t bytes = (mask.width + 7) >> 3, from = 0, rowFrom = 0, rowTo = mask.height;
+    if (window) {
+        from = window->x > 0 ? window->x : 0;
+        if (window->width < bytes) bytes = window->width;
+        rowFrom = window->y > 0 ? window->y : 0;
+        if (window->height < rowTo) rowTo = window->height;
+    }
     const uint8_t tail = uint8_t(0xFF00 >> (mask.width & 7));
     int32_t x0 = mask.width, x1 = -1, y0 = -1, y1 = -1;
-    for (int32_t y = 0; y < mask.height; ++y) {
+    for (int32_t y = rowFrom; y < rowTo; ++y) {
         const uint8_t* row = mask.Row(y);
         auto at = [&](int32_t i) { return i < full ? row[i] : uint8_t(row[i] & tail); };
         // The first set byte, skipping clear words.
-        int32_t i = 0;
-        while (i + 8 <= full && Load64(row + i) == 0) i += 8;
+        int32_t i = from;
+        while (i + 8 <= full && i + 8 <= bytes && Load64(row + i) == 0) i += 8;
         while (i < bytes && at(i) == 0) ++i;
         if (i == bytes) continue;
         // The last set byte, from the end; byte i is set, so the walk stops there at the latest.

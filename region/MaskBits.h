@@ -140,8 +140,9 @@ inline uint8_t MaskByte(const Bitmap* mask, int32_t y, int32_t i) {
     return mask->Row(y)[i] & uint8_t(0xFF00 >> (mask->width & 7));
 }
 
-// The box of the set pixels; false (box untouched) when none is set.
-bool MaskSetBox(const Bitmap& mask, IntRect* box);
+// The box of the set pixels; false (box untouched) when none is set. window, when given,
+// holds every set pixel: bytes [x, width) of rows [y, height) (right and bottom exclusive).
+bool MaskSetBox(const Bitmap& mask, IntRect* box, const IntRect* window = nullptr);
 // Whether every pixel of the mask is set.
 bool MaskAllSet(const Bitmap& mask);
 

@@ -28,30 +28,50 @@ FixedRect ToFixed(const IntRect& r) {
 // one all zeros, a masked one its mask's bits and, beyond them, its outside flag.
 struct Side {
     const Bitmap* mask;
-    bool ones;  // what lies beyond the mask
+    bool ones;     // what lies beyond the mask
+    IntRect live;  // within a w x h result, 0 everywhere outside this box (x0, y0, x1, y1)
 };
 
 Side SideOf(const Region& r) {
-    return Side{r.IsMasked() ? r.mask : nullptr, r.infinite || (r.IsMasked() && r.outside)};
+    return Side{r.IsMasked() ? r.mask : nullptr, r.infinite || (r.IsMasked() && r.outside),
+                IntRect{0, 0, 0, 0}};
+}
+
+// The side's live box in a w x h result: its set pixels' box (the bounds), unless ones lie
+// beyond its mask inside the result.
+void FindLive(Side* side, const FixedRect& bounds, int32_t w, int32_t h) {
+    const Bitmap* m = side->mask;
+    if (side->ones && (!m || m->width < w || m->height < h)) {
+        side->live = IntRect{0, 0, w, h};
+    } else if (m && bounds.width > 0 && bounds.height > 0) {
+        const int32_t x = FixedFloor(bounds.x), y = FixedFloor(bounds.y);
+        side->live = IntRect{x, y, x + FixedFloor(bounds.width), y + FixedFloor(bounds.height)};
+    }
 }
 
 struct Replace {
-    uint64_t operator()(uint64_t, uint64_t b) const { return b; }
+    template <class T>
+    T operator()(T, T b) const { return b; }
 };
 struct Intersect {
-    uint64_t operator()(uint64_t a, uint64_t b) const { return a & b; }
+    template <class T>
+    T operator()(T a, T b) const { return a & b; }
 };
 struct Union {
-    uint64_t operator()(uint64_t a, uint64_t b) const { return a | b; }
+    template <class T>
+    T operator()(T a, T b) const { return a | b; }
 };
 struct Xor {
-    uint64_t operator()(uint64_t a, uint64_t b) const { return a ^ b; }
+    template <class T>
+    T operator()(T a, T b) const { return a ^ b; }
 };
 struct Exclude {
-    uint64_t operator()(uint64_t a, uint64_t b) const { return a & ~b; }
+    template <class T>
+    T operator()(T a, T b) const { return a & ~b; }
 };
 struct Complement {
-    uint64_t operator()(uint64_t a, uint64_t b) const { return b & ~a; }
+    template <class T>
+    T operator()(T a, T b) const { return b & ~a; }
 };
 
 // The mode on one bit of each side (modes 0 to 5).
@@ -88,6 +108,96 @@ const uint8_t* SideRow(const Side& side, int32_t y, int32_t width, int32_t strid
     }
     memset(scratch + bytes, beyond, size_t(stride - bytes));
     return scratch;
+}
+
+// Sixteen bytes of mask at a time.
+typedef uint64_t Chunk __attribute__((vector_size(16)));
+
+// Rows and bytes outside both sides' live boxes come out 0 (every mode gives 0 from two 0s);
+// the rest as in CombineRows. out may be a's mask or b's (when of out's size): each chunk is
+// read from both before it is written. *box gets the box of the result's set pixels; false
+// when none is set. columns is scratch of out->stride bytes.
+template <class Op>
+bool CombineLive(Bitmap* out, const Side& a, const Side& b, uint8_t* buffers, Op op,
+                 IntRect* box) {
+    const int32_t stride = out->stride;
+    uint8_t* zeros = buffers;
+    uint8_t* ones = buffers + stride;
+    uint8_t* scratchA = buffers + 2 * stride;
+    uint8_t* scratchB = buffers + 3 * stride;
+    uint8_t* columns = buffers + 4 * stride;  // every result row ORed together
+    const int32_t full = out->width >> 3, bytes = (out->width + 7) >> 3;
+    const uint8_t tail = uint8_t(0xFF00 >> (out->width & 7));
+    auto empty = [](const IntRect& r) { return r.x >= r.width || r.y >= r.height; };
+    // Bytes [x, width) of rows [y, height) hold all that either side may have set.
+    IntRect w{bytes, out->height, 0, 0};
+    for (const IntRect* l : {&a.live, &b.live}) {
+        if (empty(*l)) continue;
+        if (l->x >> 3 < w.x) w.x = l->x >> 3;
+        if ((l->width + 7) >> 3 > w.width) w.width = (l->width + 7) >> 3;
+        if (l->y < w.y) w.y = l->y;
+        if (l->height > w.height) w.height = l->height;
+    }
+    if (w.width > bytes) w.width = bytes;
+    if (w.height > out->height) w.height = out->height;
+    if (w.x >= w.width || w.y >= w.height) w = IntRect{0, 0, 0, 0};
+    memset(columns, 0, size_t(stride));
+    auto rowOf = [&](const Side& side, int32_t y, uint8_t* scratch) -> const uint8_t* {
+        const IntRect& l = side.live;
+        if (empty(l) || y < l.y || y >= l.height) return zeros;
+        const Bitmap* m = side.mask;
+        if (m && m->width == out->width && y < m->height) return m->Row(y);
+        return SideRow(side, y, out->width, stride, zeros, ones, scratch);
+    };
+    // Whole chunks from a multiple of 16 on, as long as they lie before the byte that holds
+    // padding bits (beyond the live boxes they read 0 from both sides and write 0), then the
+    // bytes left.
+    const int32_t from = w.x & ~15;
+    int32_t y0 = -1, y1 = -1;
+    for (int32_t y = 0; y < out->height; ++y) {
+        uint8_t* d = out->Row(y);
+        if (y < w.y || y >= w.height) {
+            memset(d, 0, size_t(stride));
+            continue;
+        }
+        const uint8_t* ra = rowOf(a, y, scratchA);
+        const uint8_t* rb = rowOf(b, y, scratchB);
+        Chunk any = {0, 0};
+        int32_t i = from;
+        for (; i < w.width && i + 16 <= full; i += 16) {
+            Chunk va, vb, c;
+            memcpy(&va, ra + i, 16);
+            memcpy(&vb, rb + i, 16);
+            const Chunk v = op(va, vb);
+            memcpy(d + i, &v, 16);
+            memcpy(&c, columns + i, 16);
+            c |= v;
+            memcpy(columns + i, &c, 16);
+            any |= v;
+        }
+        uint8_t anyByte = uint8_t(any[0] | any[1] ? 1 : 0);
+        for (; i < w.width; ++i) {
+            uint8_t v = uint8_t(op(ra[i], rb[i]));
+            if (i == full) v &= tail;
+            d[i] = v;
+            columns[i] |= v;
+            anyByte |= v;
+        }
+        if (from > 0) memset(d, 0, size_t(from));
+        if (i < stride) memset(d + i, 0, size_t(stride - i));
+        if (anyByte) {
+            if (y0 < 0) y0 = y;
+            y1 = y;
+        }
+    }
+    if (y0 < 0) return false;
+    int32_t first = from, last = stride - 1;
+    while (columns[first] == 0) ++first;
+    while (columns[last] == 0) --last;
+    const int32_t x0 = first * 8 + __builtin_clz(uint32_t(columns[first])) - 24;
+    const int32_t x1 = last * 8 + 7 - __builtin_ctz(uint32_t(columns[last]));
+    *box = IntRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return true;
 }
 
 template <class Op>
@@ -241,9 +351,10 @@ void Region::SetEmpty() {
 int32_t Region::MaskWidth() const { return mask ? mask->width : 0; }
 int32_t Region::MaskHeight() const { return mask ? mask->height : 0; }
 
-void Region::Normalise(Bitmap* newMask) {
+void Region::Normalise(Bitmap* newMask, const IntRect* knownBox, bool knownClear) {
+    if (newMask == mask) mask = nullptr;  // kept: only the rows are dropped
     SetMask(nullptr);
-    if (outside && (!newMask || MaskAllSet(*newMask))) {
+    if (outside && (!newMask || (!knownClear && MaskAllSet(*newMask)))) {
         Delete(newMask);
         infinite = true;
         empty = false;
@@ -251,7 +362,8 @@ void Region::Normalise(Bitmap* newMask) {
         return;
     }
     IntRect box;
-    if (!newMask || !MaskSetBox(*newMask, &box)) {
+    if (knownBox) box = *knownBox;
+    if (!newMask || knownClear || (!knownBox && !MaskSetBox(*newMask, &box))) {
         Delete(newMask);
         infinite = false;
         empty = true;
@@ -306,6 +418,32 @@ bool Region::Equals(const Region& other) const {
 }
 
 GpStatus Region::Combine(const Region& other, CombineMode mode) {
+    return Combine(other, mode, false);
+}
+
+GpStatus Region::CombineEveryRow(const Region& other, CombineMode mode) {
+    return Combine(other, mode, true);
+}
+
+namespace {
+
+// The mode's word operation on the rows, culled to the live boxes with the set pixels' box
+// found on the way, or every row in full (*found false: the box is to be searched for).
+template <class Op>
+void CombineBy(bool everyRow, Bitmap* out, const Side& a, const Side& b, uint8_t* buffers,
+               Op op, bool* found, bool* any, IntRect* box) {
+    if (everyRow) {
+        CombineRows(out, a, b, buffers, op);
+        *found = false;
+    } else {
+        *any = CombineLive(out, a, b, buffers, op, box);
+        *found = true;
+    }
+}
+
+}  // namespace
+
+GpStatus Region::Combine(const Region& other, CombineMode mode, bool everyRow) {
     if (mode < CombineModeReplace || mode > CombineModeComplement) return InvalidParameter;
     if (!IsMasked() && !other.IsMasked()) {
         // Whole planes and nothing: the mode on one bit; flags only, bounds unchanged.
@@ -316,7 +454,7 @@ GpStatus Region::Combine(const Region& other, CombineMode mode) {
     // Beyond both masks the result is the mode on what the sides hold there. A masked side
     // holds its outside flag there (and in the part of the new mask beyond its own), so the
     // result is the set operation on the members whatever the flags.
-    const Side a = SideOf(*this), b = SideOf(other);
+    Side a = SideOf(*this), b = SideOf(other);
     const bool newOutside = ApplyBit(mode, a.ones, b.ones);
     const int32_t w = a.mask && b.mask ? (a.mask->width > b.mask->width ? a.mask->width
                                                                           : b.mask->width)
@@ -328,40 +466,46 @@ GpStatus Region::Combine(const Region& other, CombineMode mode) {
                       : a.mask         ? a.mask->height
                       : b.mask         ? b.mask->height
                                        : 0;
+    FindLive(&a, bounds, w, h);
+    FindLive(&b, other.bounds, w, h);
     Bitmap* result = nullptr;
+    bool found = false, any = false;
+    IntRect box{0, 0, 0, 0};
     if (w > 0 && h > 0) {
-        result = NewMask(w, h, false);
-        uint8_t* buffers = result ? AllocateArray<uint8_t>(size_t(result->stride) * 4) : nullptr;
+        // The culled combination writes over this region's own mask when it has the size.
+        const bool inPlace = !everyRow && mask && mask->width == w && mask->height == h;
+        result = inPlace ? mask : NewMask(w, h, false);
+        uint8_t* buffers = result ? AllocateArray<uint8_t>(size_t(result->stride) * 5) : nullptr;
         if (!buffers) {
-            Delete(result);
+            if (!inPlace) Delete(result);
             return OutOfMemory;
         }
         memset(buffers, 0, size_t(result->stride));
         memset(buffers + result->stride, 0xFF, size_t(result->stride));
         switch (mode) {
             case CombineModeReplace:
-                CombineRows(result, a, b, buffers, Replace());
+                CombineBy(everyRow, result, a, b, buffers, Replace(), &found, &any, &box);
                 break;
             case CombineModeIntersect:
-                CombineRows(result, a, b, buffers, Intersect());
+                CombineBy(everyRow, result, a, b, buffers, Intersect(), &found, &any, &box);
                 break;
             case CombineModeUnion:
-                CombineRows(result, a, b, buffers, Union());
+                CombineBy(everyRow, result, a, b, buffers, Union(), &found, &any, &box);
                 break;
             case CombineModeXor:
-                CombineRows(result, a, b, buffers, Xor());
+                CombineBy(everyRow, result, a, b, buffers, Xor(), &found, &any, &box);
                 break;
             case CombineModeExclude:
-                CombineRows(result, a, b, buffers, Exclude());
+                CombineBy(everyRow, result, a, b, buffers, Exclude(), &found, &any, &box);
                 break;
             default:
-                CombineRows(result, a, b, buffers, Complement());
+                CombineBy(everyRow, result, a, b, buffers, Complement(), &found, &any, &box);
                 break;
         }
         Free(buffers);
     }
     outside = newOutside;
-    Normalise(result);
+    Normalise(result, found ? &box : nullptr, found && !any);
     return Ok;
 }
 
