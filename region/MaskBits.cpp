@@ -172,27 +172,23 @@ bool MaskSetBox(const Bitmap& mask, IntRect* box, const IntRect* window) {
     return true;
 }
 
-void FindMaskRows(const Bitmap& mask, MaskRow* rows) {
-    const int32_t w = mask.width;
-    for (int32_t y = 0; y < mask.height; ++y) {
-        MaskRow& r = rows[y];
-        r = MaskRow{0, 0, false};
-        const int32_t first = NextMaskBit(mask, y, 0, w, true);
-        if (first == w) continue;
-        const int32_t clear = NextMaskBit(mask, y, first, w, false);
-        r.first = first;
-        r.whole = clear == w || NextMaskBit(mask, y, clear, w, true) == w;
-        if (r.whole) {
-            r.end = clear;
-            continue;
-        }
-        // The last set pixel, from the end of the row back a byte at a time.
-        const uint8_t* row = mask.Row(y);
-        int32_t i = (w - 1) >> 3;
-        uint8_t b = uint8_t(row[i] & (0xFF00 >> (((w - 1) & 7) + 1)));
-        while (b == 0) b = row[--i];
-        r.end = i * 8 + 8 - __builtin_ctz(uint32_t(b));
+MaskRow FindMaskRow(const Bitmap& mask, int32_t y, int32_t from, int32_t to) {
+    const int32_t first = NextMaskBit(mask, y, from, to, true);
+    if (first == to) return MaskRow{0, 0, false};
+    const int32_t clear = NextMaskBit(mask, y, first, to, false);
+    if (clear == to || NextMaskBit(mask, y, clear, to, true) == to) {
+        return MaskRow{first, clear, true};
     }
+    // The last set pixel, from the end back a byte at a time.
+    const uint8_t* row = mask.Row(y);
+    int32_t i = (to - 1) >> 3;
+    uint8_t b = uint8_t(row[i] & (0xFF00 >> (((to - 1) & 7) + 1)));
+    while (b == 0) b = row[--i];
+    return MaskRow{first, i * 8 + 8 - __builtin_ctz(uint32_t(b)), false};
+}
+
+void FindMaskRows(const Bitmap& mask, MaskRow* rows) {
+    for (int32_t y = 0; y < mask.height; ++y) rows[y] = FindMaskRow(mask, y, 0, mask.width);
 }
 
 bool MaskAllSet(const Bitmap& mask) {

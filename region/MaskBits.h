@@ -59,6 +59,8 @@ struct MaskRow {
     bool whole;
 };
 void FindMaskRows(const Bitmap& mask, MaskRow* rows);
+// The same for row y, when its set pixels all lie in [from, to) (0 <= from <= to <= width).
+MaskRow FindMaskRow(const Bitmap& mask, int32_t y, int32_t from, int32_t to);
 
 // Calls visit(x0, x1) for each run of pixels of [from, to) of a mask row whose pixels are set
 // (set true) or clear; 0 <= from <= to <= the mask's width, 0 <= y < its height. Runs come in

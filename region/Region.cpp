@@ -1,6 +1,7 @@
 // Region: construction, normalisation, combination, transformation, membership, equality.
 #include "region/Region.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "brushes/SolidBrush.h"
@@ -427,6 +428,119 @@ GpStatus Region::CombineEveryRow(const Region& other, CombineMode mode) {
 
 namespace {
 
+// Bytes [i, end) of a row d combined with those of s (0 at and past sBytes, or without s),
+// whole words where they fit.
+template <class Op>
+void CombineBytes(uint8_t* d, const uint8_t* s, int32_t i, int32_t end, int32_t sBytes, Op op) {
+    if (s) {
+        for (; i + 8 <= end && i + 8 <= sBytes; i += 8) {
+            uint64_t u, v;
+            memcpy(&u, d + i, 8);
+            memcpy(&v, s + i, 8);
+            const uint64_t r = op(u, v);
+            memcpy(d + i, &r, 8);
+        }
+    }
+    for (; i < end; ++i) d[i] = uint8_t(op(uint32_t(d[i]), uint32_t(s && i < sBytes ? s[i] : 0)));
+}
+
+void CombineBytesBy(CombineMode mode, uint8_t* d, const uint8_t* s, int32_t i, int32_t end,
+                    int32_t sBytes) {
+    switch (mode) {
+        case CombineModeReplace: return CombineBytes(d, s, i, end, sBytes, Replace());
+        case CombineModeIntersect: return CombineBytes(d, s, i, end, sBytes, Intersect());
+        case CombineModeUnion: return CombineBytes(d, s, i, end, sBytes, Union());
+        case CombineModeXor: return CombineBytes(d, s, i, end, sBytes, Xor());
+        case CombineModeExclude: return CombineBytes(d, s, i, end, sBytes, Exclude());
+        default: return CombineBytes(d, s, i, end, sBytes, Complement());
+    }
+}
+
+// Row by row from where each side's row has its set pixels: a row that is one run on both
+// sides gives at most three pieces, found from the four ends and written at once; other rows
+// are combined a byte at a time between their ends. out is a's mask, at least as wide and as
+// high as b, which holds no pixel beyond its own area; rows are a's, and become out's. *box as
+// in CombineLive.
+bool CombineByRows(Bitmap* out, MaskRow* rows, const Bitmap& b, const MaskRow* otherRows,
+                   CombineMode mode, IntRect* box) {
+    int32_t x0 = out->width, x1 = 0, y0 = -1, y1 = -1;
+    for (int32_t y = 0; y < out->height; ++y) {
+        // Copies: b may be out itself.
+        const MaskRow ra = rows[y], rb = y < b.height ? otherRows[y] : MaskRow{0, 0, false};
+        const bool noA = ra.first >= ra.end, noB = rb.first >= rb.end;
+        int32_t first = 0, end = 0;  // the result row's, as a MaskRow
+        bool whole = false;
+        const bool runs = (ra.whole || noA) && (rb.whole || noB);
+        const int32_t lo = std::max(ra.first, rb.first), hi = std::min(ra.end, rb.end);
+        if (runs && mode == CombineModeIntersect) {
+            // The common part: what lies in a beyond it is cleared.
+            if (!noA && (noB || lo >= hi)) {
+                FillMaskBits(out, y, ra.first, ra.end, false);
+            } else if (!noA) {
+                FillMaskBits(out, y, ra.first, lo, false);
+                FillMaskBits(out, y, hi, ra.end, false);
+                first = lo, end = hi, whole = true;
+            }
+        } else if (runs && mode == CombineModeUnion && (noA || noB || lo <= hi)) {
+            // One run: what lies in b beyond a is set.
+            if (noB) {
+                first = ra.first, end = ra.end, whole = ra.whole;
+            } else if (noA) {
+                FillMaskBits(out, y, rb.first, rb.end, true);
+                first = rb.first, end = rb.end, whole = rb.whole;
+            } else {
+                first = std::min(ra.first, rb.first);
+                end = std::max(ra.end, rb.end);
+                whole = true;
+                FillMaskBits(out, y, first, ra.first, true);
+                FillMaskBits(out, y, ra.end, end, true);
+            }
+        } else if (runs) {
+            // Between consecutive ends each side is wholly in or out: the row changes where
+            // the mode's answer differs from a's.
+            int32_t ends[4] = {ra.first, ra.end, rb.first, rb.end};
+            for (int i = 1; i < 4; ++i) {
+                for (int j = i; j > 0 && ends[j - 1] > ends[j]; --j) std::swap(ends[j - 1], ends[j]);
+            }
+            int32_t runs[3][2], count = 0;
+            for (int i = 0; i < 3; ++i) {
+                const int32_t lo = ends[i], hi = ends[i + 1];
+                if (lo >= hi) continue;
+                const bool inA = lo >= ra.first && lo < ra.end, inB = lo >= rb.first && lo < rb.end;
+                const bool in = ApplyBit(mode, inA, inB);
+                if (in != inA) FillMaskBits(out, y, lo, hi, in);
+                if (!in) continue;
+                if (count > 0 && runs[count - 1][1] == lo) {
+                    runs[count - 1][1] = hi;
+                } else {
+                    runs[count][0] = lo, runs[count][1] = hi, ++count;
+                }
+            }
+            if (count > 0) first = runs[0][0], end = runs[count - 1][1], whole = count == 1;
+        } else {
+            const int32_t lo = noA ? rb.first : noB ? ra.first : std::min(ra.first, rb.first);
+            const int32_t hi = noA ? rb.end : noB ? ra.end : std::max(ra.end, rb.end);
+            const uint8_t* s = y < b.height ? b.Row(y) : nullptr;
+            CombineBytesBy(mode, out->Row(y), s, lo >> 3, (hi + 7) >> 3, (b.width + 7) >> 3);
+            const MaskRow found = FindMaskRow(*out, y, lo, hi);
+            first = found.first, end = found.end, whole = found.whole;
+        }
+        // Field by field: a whole struct put together on the stack and copied out stalls.
+        rows[y].first = first;
+        rows[y].end = end;
+        rows[y].whole = whole;
+        if (first < end) {
+            if (y0 < 0) y0 = y;
+            y1 = y;
+            if (first < x0) x0 = first;
+            if (end > x1) x1 = end;
+        }
+    }
+    if (y0 < 0) return false;
+    *box = IntRect{x0, y0, x1 - x0, y1 - y0 + 1};
+    return true;
+}
+
 // The mode's word operation on the rows, culled to the live boxes with the set pixels' box
 // found on the way, or every row in full (*found false: the box is to be searched for).
 template <class Op>
@@ -466,6 +580,26 @@ GpStatus Region::Combine(const Region& other, CombineMode mode, bool everyRow) {
                       : a.mask         ? a.mask->height
                       : b.mask         ? b.mask->height
                                        : 0;
+    // Into this region's mask when the other's lies within it (with nothing set beyond): row
+    // by row, from where their rows have their set pixels; the rows found become the
+    // result's.
+    if (!everyRow && a.mask && b.mask && a.mask->width == w && a.mask->height == h &&
+        (!b.ones || (b.mask->width == w && b.mask->height == h)) && Rows() && other.Rows()) {
+        MaskRow* kept = rows;
+        const MaskRow* theirs = other.rows;  // kept itself when other is this region
+        rows = nullptr;
+        IntRect box;
+        const bool any = CombineByRows(mask, kept, *other.mask, theirs, mode, &box);
+        Bitmap* same = mask;
+        outside = newOutside;
+        Normalise(mask, &box, !any);
+        if (mask == same) {
+            rows = kept;
+        } else {
+            Free(kept);
+        }
+        return Ok;
+    }
     FindLive(&a, bounds, w, h);
     FindLive(&b, other.bounds, w, h);
     Bitmap* result = nullptr;

@@ -377,6 +377,13 @@ Region* RandomRegion(std::mt19937& rng) {
         EXPECT_EQ(r->Combine(*shape, CombineMode(rng() % 6)), Ok);
         Delete(shape);
     }
+    if (rng() % 2) {
+        // A dot at the far corner: every region with one has a mask of one size.
+        Region* dot = RectRegion(300, 180, 1, 1);
+        EXPECT_EQ(r->Combine(*dot, CombineMode(rng() % 2 ? CombineModeUnion : CombineModeXor)),
+                  Ok);
+        Delete(dot);
+    }
     if (rng() % 10 == 0) r->SetEmpty();
     if (r->IsMasked() && rng() % 4 == 0) r->Rows();  // rows found before the combination
     return r;
