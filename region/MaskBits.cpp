@@ -174,17 +174,20 @@ bool MaskSetBox(const Bitmap& mask, IntRect* box, const IntRect* window) {
 
 MaskRow FindMaskRow(const Bitmap& mask, int32_t y, int32_t from, int32_t to) {
     const int32_t first = NextMaskBit(mask, y, from, to, true);
-    if (first == to) return MaskRow{0, 0, false};
-    const int32_t clear = NextMaskBit(mask, y, first, to, false);
-    if (clear == to || NextMaskBit(mask, y, clear, to, true) == to) {
-        return MaskRow{first, clear, true};
+    if (first == to) return MaskRow{0, 0, 0, 0, 0};
+    const int32_t gapFirst = NextMaskBit(mask, y, first, to, false);
+    const int32_t gapEnd = NextMaskBit(mask, y, gapFirst, to, true);
+    if (gapEnd == to) return MaskRow{first, gapFirst, 0, 0, 1};
+    const int32_t end = NextMaskBit(mask, y, gapEnd, to, false);
+    if (end == to || NextMaskBit(mask, y, end, to, true) == to) {
+        return MaskRow{first, end, gapFirst, gapEnd, 2};
     }
     // The last set pixel, from the end back a byte at a time.
     const uint8_t* row = mask.Row(y);
     int32_t i = (to - 1) >> 3;
     uint8_t b = uint8_t(row[i] & (0xFF00 >> (((to - 1) & 7) + 1)));
     while (b == 0) b = row[--i];
-    return MaskRow{first, i * 8 + 8 - __builtin_ctz(uint32_t(b)), false};
+    return MaskRow{first, i * 8 + 8 - __builtin_ctz(uint32_t(b)), 0, 0, 3};
 }
 
 void FindMaskRows(const Bitmap& mask, MaskRow* rows) {

@@ -52,11 +52,12 @@ inline uint64_t MaskWord(const Bitmap& mask, const uint8_t* row, int32_t k) {
     return word;
 }
 
-// Where a mask row has its set pixels: all of them lie in columns [first, end), and when whole
-// every pixel there is set. first == end == 0 for a row without any.
+// Where a mask row has its set pixels: all of them lie in columns [first, end). runs says how:
+// 0 none (first == end == 0), 1 every pixel of [first, end), 2 the two runs [first, gapFirst)
+// and [gapEnd, end), 3 more runs than two (found by looking into the row).
 struct MaskRow {
-    int32_t first, end;
-    bool whole;
+    int32_t first, end, gapFirst, gapEnd;
+    int32_t runs;
 };
 void FindMaskRows(const Bitmap& mask, MaskRow* rows);
 // The same for row y, when its set pixels all lie in [from, to) (0 <= from <= to <= width).
@@ -110,10 +111,18 @@ void ClipRuns(const Bitmap* mask, const MaskRow* rows, bool outside, int32_t y, 
     if (from < inMask) {
         if (rows && through) {
             const MaskRow& r = rows[y];
-            const int32_t lo = from > r.first ? from : r.first, hi = inMask < r.end ? inMask : r.end;
-            if (lo < hi && r.whole) {
-                visit(lo, hi);
-            } else if (lo < hi) {
+            auto part = [&](int32_t x0, int32_t x1) {
+                const int32_t lo = from > x0 ? from : x0, hi = inMask < x1 ? inMask : x1;
+                if (lo < hi) visit(lo, hi);
+            };
+            if (r.runs == 1) {
+                part(r.first, r.end);
+            } else if (r.runs == 2) {
+                part(r.first, r.gapFirst);
+                part(r.gapEnd, r.end);
+            } else if (r.runs == 3) {
+                const int32_t lo = from > r.first ? from : r.first;
+                const int32_t hi = inMask < r.end ? inMask : r.end;
                 MaskRuns(*mask, y, lo, hi, true, visit);
             }
         } else {

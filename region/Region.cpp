@@ -456,80 +456,106 @@ void CombineBytesBy(CombineMode mode, uint8_t* d, const uint8_t* s, int32_t i, i
     }
 }
 
-// Row by row from where each side's row has its set pixels: a row that is one run on both
-// sides gives at most three pieces, found from the four ends and written at once; other rows
-// are combined a byte at a time between their ends. out is a's mask, at least as wide and as
-// high as b, which holds no pixel beyond its own area; rows are a's, and become out's. *box as
-// in CombineLive.
+// The runs of a row of at most two, as pairs of ends; their number.
+int32_t RunsOf(const MaskRow& r, int32_t* ends) {
+    ends[0] = r.first;
+    if (r.runs == 1) {
+        ends[1] = r.end;
+        return 1;
+    }
+    ends[1] = r.gapFirst, ends[2] = r.gapEnd, ends[3] = r.end;
+    return r.runs == 2 ? 2 : 0;
+}
+
+// Row by row from where each side's row has its set pixels: rows of at most two runs on both
+// sides are cut at their ends into pieces wholly in or out of each side, and only the pieces
+// where the mode's answer differs from a's are written; other rows are combined a word at a
+// time between their ends. out is a's mask, at least as wide and as high as b, which holds no
+// pixel beyond its own area; rows are a's, and become out's. *box as in CombineLive.
 bool CombineByRows(Bitmap* out, MaskRow* rows, const Bitmap& b, const MaskRow* otherRows,
                    CombineMode mode, IntRect* box) {
     int32_t x0 = out->width, x1 = 0, y0 = -1, y1 = -1;
+    // The mode on a piece outside both sides gives 0 for every mode: pieces in neither are
+    // passed over.
+    const bool truth[4] = {false, ApplyBit(mode, false, true), ApplyBit(mode, true, false),
+                           ApplyBit(mode, true, true)};
     for (int32_t y = 0; y < out->height; ++y) {
         // Copies: b may be out itself.
-        const MaskRow ra = rows[y], rb = y < b.height ? otherRows[y] : MaskRow{0, 0, false};
-        const bool noA = ra.first >= ra.end, noB = rb.first >= rb.end;
-        int32_t first = 0, end = 0;  // the result row's, as a MaskRow
-        bool whole = false;
-        const bool runs = (ra.whole || noA) && (rb.whole || noB);
+        const MaskRow ra = rows[y];
+        const MaskRow rb = y < b.height ? otherRows[y] : MaskRow{0, 0, 0, 0, 0};
+        int32_t first = 0, end = 0, gapFirst = 0, gapEnd = 0, runs = 0;  // the result row's
+        const bool single = ra.runs <= 1 && rb.runs <= 1;
         const int32_t lo = std::max(ra.first, rb.first), hi = std::min(ra.end, rb.end);
-        if (runs && mode == CombineModeIntersect) {
-            // The common part: what lies in a beyond it is cleared.
-            if (!noA && (noB || lo >= hi)) {
-                FillMaskBits(out, y, ra.first, ra.end, false);
-            } else if (!noA) {
-                FillMaskBits(out, y, ra.first, lo, false);
-                FillMaskBits(out, y, hi, ra.end, false);
-                first = lo, end = hi, whole = true;
-            }
-        } else if (runs && mode == CombineModeUnion && (noA || noB || lo <= hi)) {
-            // One run: what lies in b beyond a is set.
-            if (noB) {
-                first = ra.first, end = ra.end, whole = ra.whole;
-            } else if (noA) {
-                FillMaskBits(out, y, rb.first, rb.end, true);
-                first = rb.first, end = rb.end, whole = rb.whole;
-            } else {
-                first = std::min(ra.first, rb.first);
-                end = std::max(ra.end, rb.end);
-                whole = true;
-                FillMaskBits(out, y, first, ra.first, true);
-                FillMaskBits(out, y, ra.end, end, true);
-            }
-        } else if (runs) {
-            // Between consecutive ends each side is wholly in or out: the row changes where
-            // the mode's answer differs from a's.
-            int32_t ends[4] = {ra.first, ra.end, rb.first, rb.end};
-            for (int i = 1; i < 4; ++i) {
-                for (int j = i; j > 0 && ends[j - 1] > ends[j]; --j) std::swap(ends[j - 1], ends[j]);
-            }
-            int32_t runs[3][2], count = 0;
-            for (int i = 0; i < 3; ++i) {
-                const int32_t lo = ends[i], hi = ends[i + 1];
-                if (lo >= hi) continue;
-                const bool inA = lo >= ra.first && lo < ra.end, inB = lo >= rb.first && lo < rb.end;
-                const bool in = ApplyBit(mode, inA, inB);
-                if (in != inA) FillMaskBits(out, y, lo, hi, in);
-                if (!in) continue;
-                if (count > 0 && runs[count - 1][1] == lo) {
-                    runs[count - 1][1] = hi;
-                } else {
-                    runs[count][0] = lo, runs[count][1] = hi, ++count;
-                }
-            }
-            if (count > 0) first = runs[0][0], end = runs[count - 1][1], whole = count == 1;
+        int32_t endsA[4], endsB[4], countA = 0, countB = 0;
+        bool known = single;
+        if (!single) {
+            countA = ra.runs == 0 ? 0 : RunsOf(ra, endsA);
+            countB = rb.runs == 0 ? 0 : RunsOf(rb, endsB);
+            known = (ra.runs == 0 || countA > 0) && (rb.runs == 0 || countB > 0);
         } else {
-            const int32_t lo = noA ? rb.first : noB ? ra.first : std::min(ra.first, rb.first);
-            const int32_t hi = noA ? rb.end : noB ? ra.end : std::max(ra.end, rb.end);
+            if (ra.runs) countA = 1, endsA[0] = ra.first, endsA[1] = ra.end;
+            if (rb.runs) countB = 1, endsB[0] = rb.first, endsB[1] = rb.end;
+        }
+        if (single && mode == CombineModeIntersect) {
+            // The common part: what lies in a beyond it is cleared.
+            if (ra.runs && (!rb.runs || lo >= hi)) {
+                FillMaskBits(out, y, ra.first, ra.end, false);
+            } else if (ra.runs) {
+                if (ra.first < lo) FillMaskBits(out, y, ra.first, lo, false);
+                if (hi < ra.end) FillMaskBits(out, y, hi, ra.end, false);
+                first = lo, end = hi, runs = 1;
+            }
+        } else if (single && mode == CombineModeUnion && ra.runs && rb.runs && lo <= hi) {
+            // One run: what lies in b beyond a is set.
+            first = std::min(ra.first, rb.first);
+            end = std::max(ra.end, rb.end);
+            runs = 1;
+            if (first < ra.first) FillMaskBits(out, y, first, ra.first, true);
+            if (ra.end < end) FillMaskBits(out, y, ra.end, end, true);
+        } else if (known) {
+            // Between consecutive ends each side is wholly in or out; the ends of both sides
+            // are taken in order, each switching its side.
+            const int32_t na = 2 * countA, nb = 2 * countB;
+            int32_t ia = 0, ib = 0, at = 0;
+            bool inA = false, inB = false;
+            int32_t pieces[8], count = 0;  // the result's runs, as pairs of ends
+            while (ia < na || ib < nb) {
+                const int32_t next = ib >= nb || (ia < na && endsA[ia] <= endsB[ib]) ? endsA[ia]
+                                                                                    : endsB[ib];
+                if (at < next && (inA || inB)) {
+                    const bool in = truth[inA * 2 + inB];
+                    if (in != inA) FillMaskBits(out, y, at, next, in);
+                    if (in && count > 0 && pieces[2 * count - 1] == at) {
+                        pieces[2 * count - 1] = next;
+                    } else if (in) {
+                        pieces[2 * count] = at, pieces[2 * count + 1] = next, ++count;
+                    }
+                }
+                if (ia < na && endsA[ia] == next) inA = !inA, ++ia;
+                if (ib < nb && endsB[ib] == next) inB = !inB, ++ib;
+                at = next;
+            }
+            if (count > 0) {
+                first = pieces[0], end = pieces[2 * count - 1];
+                runs = count > 2 ? 3 : count;
+                if (count == 2) gapFirst = pieces[1], gapEnd = pieces[2];
+            }
+        } else {
+            const int32_t from = ra.runs == 0 ? rb.first : rb.runs == 0 ? ra.first : std::min(ra.first, rb.first);
+            const int32_t to = ra.runs == 0 ? rb.end : rb.runs == 0 ? ra.end : std::max(ra.end, rb.end);
             const uint8_t* s = y < b.height ? b.Row(y) : nullptr;
-            CombineBytesBy(mode, out->Row(y), s, lo >> 3, (hi + 7) >> 3, (b.width + 7) >> 3);
-            const MaskRow found = FindMaskRow(*out, y, lo, hi);
-            first = found.first, end = found.end, whole = found.whole;
+            CombineBytesBy(mode, out->Row(y), s, from >> 3, (to + 7) >> 3, (b.width + 7) >> 3);
+            const MaskRow found = FindMaskRow(*out, y, from, to);
+            first = found.first, end = found.end, runs = found.runs;
+            gapFirst = found.gapFirst, gapEnd = found.gapEnd;
         }
         // Field by field: a whole struct put together on the stack and copied out stalls.
         rows[y].first = first;
         rows[y].end = end;
-        rows[y].whole = whole;
-        if (first < end) {
+        rows[y].gapFirst = gapFirst;
+        rows[y].gapEnd = gapEnd;
+        rows[y].runs = runs;
+        if (runs > 0) {
             if (y0 < 0) y0 = y;
             y1 = y;
             if (first < x0) x0 = first;
@@ -580,10 +606,12 @@ GpStatus Region::Combine(const Region& other, CombineMode mode, bool everyRow) {
                       : a.mask         ? a.mask->height
                       : b.mask         ? b.mask->height
                                        : 0;
-    // Into this region's mask when the other's lies within it (with nothing set beyond): row
-    // by row, from where their rows have their set pixels; the rows found become the
-    // result's.
-    if (!everyRow && a.mask && b.mask && a.mask->width == w && a.mask->height == h &&
+    // Intersections and unions, the combinations clipping makes, go into this region's mask
+    // when the other's lies within it (with nothing set beyond): row by row, from where their
+    // rows have their set pixels, and the rows found become the result's. (Rows of several
+    // runs, which the other modes make of convex shapes, go faster a word at a time.)
+    if (!everyRow && (mode == CombineModeIntersect || mode == CombineModeUnion) && a.mask &&
+        b.mask && a.mask->width == w && a.mask->height == h &&
         (!b.ones || (b.mask->width == w && b.mask->height == h)) && Rows() && other.Rows()) {
         MaskRow* kept = rows;
         const MaskRow* theirs = other.rows;  // kept itself when other is this region

@@ -75,7 +75,7 @@ TEST(MaskBits, RunsAndScansAgreeWithThePixels) {
         const int32_t w = 1 + int32_t(rng() % 300);
         Bitmap* m = NewMask(w, 2, true);
         // Long runs of either value with single pixels between, padding bits random; row 1
-        // is one run or none.
+        // is one or two runs or none.
         for (int32_t x = 0; x < w;) {
             const int32_t n = 1 + int32_t(rng() % (rng() % 2 ? 4 : 150));
             FillMaskBits(m, 0, x, x + n < w ? x + n : w, rng() % 2);
@@ -83,6 +83,7 @@ TEST(MaskBits, RunsAndScansAgreeWithThePixels) {
         }
         const int32_t a = int32_t(rng() % uint32_t(w + 1)), b = int32_t(rng() % uint32_t(w + 1));
         FillMaskBits(m, 1, a < b ? a : b, a < b ? b : a, true);
+        if (rng() % 2) FillMaskBits(m, 1, (a + b) / 2, (a + b) / 2 + int32_t(rng() % 9) / 4, false);
         if (w & 7) m->Row(0)[w >> 3] ^= uint8_t(rng() & (0xFF >> (w & 7)));
         const int32_t from = int32_t(rng() % (w + 1));
         const int32_t end = from + int32_t(rng() % (w - from + 1));
@@ -94,20 +95,22 @@ TEST(MaskBits, RunsAndScansAgreeWithThePixels) {
         // Where the row has its set pixels.
         MaskRow rows[2];
         FindMaskRows(*m, rows);
-        int32_t first = -1, after = 0, runs = 0;
-        for (int32_t x = 0; x < w; ++x) {
-            if (!MaskBit(m, x, 0)) continue;
-            if (first < 0) first = x;
-            runs += x == 0 || !MaskBit(m, x - 1, 0);
-            after = x + 1;
-        }
-        if (first < 0) {
-            EXPECT_EQ(rows[0].first, 0);
-            EXPECT_EQ(rows[0].end, 0);
-        } else {
-            EXPECT_EQ(rows[0].first, first) << round;
-            EXPECT_EQ(rows[0].end, after) << round;
-            EXPECT_EQ(rows[0].whole, runs == 1) << round;
+        for (int32_t y = 0; y < 2; ++y) {
+            std::vector<int32_t> ends;  // of every run, in order
+            for (int32_t x = 0; x < w; ++x) {
+                const bool in = MaskBit(m, x, y);
+                if (in && (x == 0 || !MaskBit(m, x - 1, y))) ends.push_back(x);
+                if (in && (x + 1 == w || !MaskBit(m, x + 1, y))) ends.push_back(x + 1);
+            }
+            const MaskRow& r = rows[y];
+            const int32_t runs = int32_t(ends.size() / 2);
+            ASSERT_EQ(r.runs, runs > 3 ? 3 : runs) << round;
+            ASSERT_EQ(r.first, runs ? ends.front() : 0) << round;
+            ASSERT_EQ(r.end, runs ? ends.back() : 0) << round;
+            if (runs == 2) {
+                ASSERT_EQ(r.gapFirst, ends[1]) << round;
+                ASSERT_EQ(r.gapEnd, ends[2]) << round;
+            }
         }
         // Through runs and kept-out runs, with and without the rows: together every pixel of
         // [from, to) once, in order, on rows in and past the mask.

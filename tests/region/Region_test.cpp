@@ -425,7 +425,11 @@ TEST(Region, CombiningWithinTheBoundsEqualsCombiningEveryRow) {
             for (int32_t y = 0; y < fast->mask->height; ++y) {
                 ASSERT_EQ(kept[y].first, rows[size_t(y)].first) << what << " row " << y;
                 ASSERT_EQ(kept[y].end, rows[size_t(y)].end) << what << " row " << y;
-                ASSERT_EQ(kept[y].whole, rows[size_t(y)].whole) << what << " row " << y;
+                ASSERT_EQ(kept[y].runs, rows[size_t(y)].runs) << what << " row " << y;
+                if (kept[y].runs == 2) {
+                    ASSERT_EQ(kept[y].gapFirst, rows[size_t(y)].gapFirst) << what << " row " << y;
+                    ASSERT_EQ(kept[y].gapEnd, rows[size_t(y)].gapEnd) << what << " row " << y;
+                }
             }
         }
         Delete(fast), Delete(plain), Delete(other);
