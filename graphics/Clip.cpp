@@ -53,7 +53,14 @@ private:
         if (y < 0 || y >= height || length <= 0) return;
         const int64_t end = int64_t(x) + length;
         const int32_t from = x > 0 ? x : 0, to = end < width ? int32_t(end) : width;
-        if (from < to) ClipRuns(mask, rows, outside, y, from, to, true, visit);
+        if (from >= to) return;
+        // Most spans of a fill lie wholly inside a row of the clip that is one run.
+        if (rows && y < mask->height && rows[y].runs == 1 && from >= rows[y].first &&
+            to <= rows[y].end) {
+            visit(from, to);
+            return;
+        }
+        ClipRuns(mask, rows, outside, y, from, to, true, visit);
     }
 
     const Bitmap* mask;
