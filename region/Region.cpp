@@ -143,17 +143,30 @@ bool CombineLive(Bitmap* out, const Side& a, const Side& b, uint8_t* buffers, Op
     if (w.height > out->height) w.height = out->height;
     if (w.x >= w.width || w.y >= w.height) w = IntRect{0, 0, 0, 0};
     memset(columns, 0, size_t(stride));
-    auto rowOf = [&](const Side& side, int32_t y, uint8_t* scratch) -> const uint8_t* {
+    // A side's rows outside its live box read as zeros; inside, a mask of the result's width
+    // is read in place.
+    struct Rows {
+        int32_t from, to;
+        bool direct;
+    };
+    auto rowsOf = [&](const Side& side) {
         const IntRect& l = side.live;
-        if (empty(l) || y < l.y || y >= l.height) return zeros;
         const Bitmap* m = side.mask;
-        if (m && m->width == out->width && y < m->height) return m->Row(y);
+        if (empty(l)) return Rows{0, 0, false};
+        return Rows{l.y, l.height, m && m->width == out->width && l.height <= m->height};
+    };
+    const Rows rowsA = rowsOf(a), rowsB = rowsOf(b);
+    auto rowOf = [&](const Side& side, const Rows& r, int32_t y,
+                     uint8_t* scratch) -> const uint8_t* {
+        if (y < r.from || y >= r.to) return zeros;
+        if (r.direct) return side.mask->Row(y);
         return SideRow(side, y, out->width, stride, zeros, ones, scratch);
     };
     // Whole chunks from a multiple of 16 on, as long as they lie before the byte that holds
     // padding bits (beyond the live boxes they read 0 from both sides and write 0), then the
     // bytes left.
     const int32_t from = w.x & ~15;
+    const int32_t chunkLimit = w.width < full - 15 ? w.width : full - 15;
     int32_t y0 = -1, y1 = -1;
     for (int32_t y = 0; y < out->height; ++y) {
         uint8_t* d = out->Row(y);
@@ -161,11 +174,11 @@ bool CombineLive(Bitmap* out, const Side& a, const Side& b, uint8_t* buffers, Op
             memset(d, 0, size_t(stride));
             continue;
         }
-        const uint8_t* ra = rowOf(a, y, scratchA);
-        const uint8_t* rb = rowOf(b, y, scratchB);
+        const uint8_t* ra = rowOf(a, rowsA, y, scratchA);
+        const uint8_t* rb = rowOf(b, rowsB, y, scratchB);
         Chunk any = {0, 0};
         int32_t i = from;
-        for (; i < w.width && i + 16 <= full; i += 16) {
+        for (; i < chunkLimit; i += 16) {
             Chunk va, vb, c;
             memcpy(&va, ra + i, 16);
             memcpy(&vb, rb + i, 16);
