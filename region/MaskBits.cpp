@@ -67,11 +67,52 @@ void MaskCanvas::CopySpan(int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY
     if (dstX + length > width) length = width - dstX;
     if (length <= 0) return;
     bool set = false;
-    if (bitsPerPixel == 1 && UniformSpan(source, srcX, srcY, length, &set)) {
-        FillMaskBits(this, dstY, dstX, dstX + length, set);
+    if (filling && !looked) {
+        looked = true;
+        if (UniformSpan(source, 0, srcY, source->width, &alikeSet)) {
+            alikeSource = source;
+            alikeRow = srcY;
+        }
+    }
+    const bool remembered = source == alikeSource && srcY == alikeRow && srcX >= 0 &&
+                            int64_t(srcX) + length <= source->width;
+    if (remembered) set = alikeSet;
+    if (bitsPerPixel != 1 || (!remembered && !UniformSpan(source, srcX, srcY, length, &set))) {
+        boxKnown = false;
+        Bitmap::CopySpan(dstX, dstY, srcX, srcY, length, source);
         return;
     }
-    Bitmap::CopySpan(dstX, dstY, srcX, srcY, length, source);
+    FillMaskBits(this, dstY, dstX, dstX + length, set);
+    if (!set) {
+        // Clearing pixels in the box's rows may leave it too large.
+        if (dstY >= y0 && dstY <= y1) boxKnown = false;
+        return;
+    }
+    if (dstX < x0) x0 = dstX;
+    if (dstX + length - 1 > x1) x1 = dstX + length - 1;
+    if (dstY < y0) y0 = dstY;
+    if (dstY > y1) y1 = dstY;
+}
+
+GpStatus MaskCanvas::FillPolygons(Brush* brush, const FixedPoint* points, const int32_t* counts,
+                                  int32_t polygonCount, const IntRect* area,
+                                  const int32_t* origin, int32_t roundingMode) {
+    // The brush's cache is made before the first span and only read until the fill ends.
+    filling = true;
+    looked = false;
+    alikeSource = nullptr;
+    const GpStatus status =
+        Bitmap::FillPolygons(brush, points, counts, polygonCount, area, origin, roundingMode);
+    filling = false;
+    alikeSource = nullptr;
+    return status;
+}
+
+bool MaskCanvas::SetBox(IntRect* box, bool* known) const {
+    *known = boxKnown;
+    if (!boxKnown || y0 > y1) return false;
+    *box = IntRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return true;
 }
 
 void FillMaskBits(Bitmap* mask, int32_t y, int32_t x0, int32_t x1, bool set) {
@@ -116,7 +157,7 @@ int32_t NextMaskBit(const Bitmap& mask, int32_t y, int32_t x, int32_t end, bool 
     return found < end ? found : end;
 }
 
-Bitmap* NewMask(int64_t width, int64_t height, bool clear) {
+MaskCanvas* NewMask(int64_t width, int64_t height, bool clear) {
     if (width < 1 || height < 1 || width > kMaxMaskSide || height > kMaxMaskSide) return nullptr;
     MaskInfo info;
     memset(&info, 0, sizeof info);
@@ -126,12 +167,13 @@ Bitmap* NewMask(int64_t width, int64_t height, bool clear) {
     info.header.biPlanes = 1;
     info.header.biBitCount = 1;
     info.header.biCompression = BI_RGB;
-    Bitmap* mask = New<MaskCanvas>(&info.header);
+    MaskCanvas* mask = New<MaskCanvas>(&info.header);
     if (!mask || mask->lastStatus != Ok || !mask->bits) {
         Delete(mask);
         return nullptr;
     }
     if (clear) memset(mask->bits, 0, size_t(mask->stride) * size_t(mask->height));
+    mask->boxKnown = clear;
     return mask;
 }
 

@@ -20,16 +20,38 @@ constexpr int32_t kMaxMaskSide = 16384;
 // A new width x height mask (1 to kMaxMaskSide each), cleared to 0 when clear; null when out
 // of memory or out of bounds. Spans copied into it from a uniform source row are written a
 // byte at a time (MaskCanvas).
-Bitmap* NewMask(int64_t width, int64_t height, bool clear);
+class MaskCanvas;
+MaskCanvas* NewMask(int64_t width, int64_t height, bool clear);
 
 // A mask that the fill pipeline paints: a span whose source pixels are all alike (a solid
 // brush's cache) sets or clears its pixels at once, any other goes through Bitmap::CopySpan.
-// The pixels are those Bitmap::CopySpan writes.
+// The pixels are those Bitmap::CopySpan writes. Made clear, it also keeps the box of what it
+// sets while every span is set at once.
 class MaskCanvas : public Bitmap {
 public:
     explicit MaskCanvas(const BITMAPINFOHEADER* info) : Bitmap(info, nullptr) {}
     void CopySpan(int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY, int32_t length,
                   Bitmap* source) override;
+    // A fill's spans copy from one brush cache, unchanged while the fill lasts: a source row
+    // found alike from end to end is remembered for the fill.
+    GpStatus FillPolygons(Brush* brush, const FixedPoint* points, const int32_t* counts,
+                          int32_t polygonCount, const IntRect* area, const int32_t* origin,
+                          int32_t roundingMode) override;
+    // The box of the pixels its spans have set, when it was made clear and every span so far
+    // was set or cleared at once (*known): true with the box, false (box untouched) when none
+    // is set. Pixels written other than by spans are not seen.
+    bool SetBox(IntRect* box, bool* known) const;
+
+    bool boxKnown = false;  // made clear, and every span so far written at once
+
+private:
+    // During a fill: whether the first span's source row was looked at from end to end, and
+    // the row it found all of one colour, if any.
+    bool filling = false, looked = false;
+    const Bitmap* alikeSource = nullptr;
+    int32_t alikeRow = 0;
+    bool alikeSet = false;
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
 };
 
 // Sets (or clears) pixels [x0, x1) of row y, 0 <= x0 <= x1 <= width.

@@ -300,7 +300,7 @@ GpStatus Region::PaintMask(const Path& path) {
         bounds = FixedRect{0, 0, 0, 0};
         return Ok;
     }
-    Bitmap* painted = NewMask(w, h, true);
+    MaskCanvas* painted = NewMask(w, h, true);
     if (!painted) return OutOfMemory;
     Graphics* g = nullptr;
     Graphics::CreateOnBitmap(painted, &g);
@@ -319,7 +319,8 @@ GpStatus Region::PaintMask(const Path& path) {
     }
     SetMask(painted);
     IntRect box;
-    if (MaskSetBox(*mask, &box)) {
+    bool known = false;
+    if (painted->SetBox(&box, &known) || (!known && MaskSetBox(*mask, &box))) {
         bounds = ToFixed(box);
     } else {
         bounds = ToFixed(IntRect{mask->width, mask->height, -mask->width, -mask->height});

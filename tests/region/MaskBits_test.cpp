@@ -4,12 +4,16 @@
 #include <random>
 #include <vector>
 
+#include "brushes/HatchBrush.h"
+#include "brushes/SolidBrush.h"
 #include "foundation/Memory.h"
 #include "region/MaskBits.h"
 #include "surfaces/Bitmap.h"
 
 namespace kx5 {
 namespace {
+
+constexpr Fixed I(int64_t v) { return Fixed(uint64_t(v) << 32); }
 
 BITMAPINFOHEADER Header(int32_t width, int32_t height, int32_t bits, uint32_t colours) {
     BITMAPINFOHEADER h;
@@ -136,6 +140,69 @@ TEST(MaskBits, RunsAndScansAgreeWithThePixels) {
             for (int32_t x = from; x < to; ++x) ASSERT_EQ(seen[size_t(x)], 2) << round;
         }
         Delete(m);
+    }
+}
+
+TEST(MaskBits, CanvasFillsEqualFillsIntoAPlainMaskAndKnowTheirBox) {
+    // Polygons filled into a canvas and into a plain 1-bit bitmap with brushes whose caches
+    // are 1-bit or 24-bit, wider than the fill or not, one colour or two, or hatched.
+    std::mt19937 rng(17);
+    for (int round = 0; round < 1500; ++round) {
+        const int32_t w = 1 + int32_t(rng() % 120), h = 1 + int32_t(rng() % 40);
+        const bool clear = rng() % 4 != 0;
+        MaskCanvas* canvas = NewMask(w, h, clear);
+        struct {
+            BITMAPINFOHEADER h;
+            RGBQUAD table[2];
+        } info;
+        info.h = Header(w, h, 1, 0);
+        Bitmap plain(&info.h, nullptr);
+        for (int32_t i = 0; i < canvas->stride * h; ++i) {
+            plain.bits[i] = canvas->bits[i] = clear ? 0 : uint8_t(rng());
+        }
+        const ARGB colours[] = {0xFFFFFFFF, 0xFF000000, 0xFF000001};
+        SolidBrush brush(colours[rng() % 3]);
+        if (rng() % 2) {
+            // A 24-bit cache of another colour first, as wide as a fill of its surface.
+            BITMAPINFOHEADER h24 = Header(int32_t(rng() % 200) + 1, 1, 24, 0);
+            Bitmap other(&h24, nullptr);
+            const IntRect all{0, 0, other.width, 1};
+            const FixedPoint square[4] = {{0, 0}, {I(other.width), 0}, {I(other.width), I(1)},
+                                          {0, I(1)}};
+            const int32_t four = 4;
+            ASSERT_EQ(other.FillPolygons(&brush, square, &four, 1, &all, nullptr, 0), Ok);
+            brush.color = colours[rng() % 3];
+        }
+        for (int k = 0; k < 3; ++k) {
+            FixedPoint p[5];
+            for (FixedPoint& q : p) {
+                q = FixedPoint{Fixed((int64_t(rng() % uint32_t(w + 20)) - 10) << 32 | rng()),
+                               Fixed((int64_t(rng() % uint32_t(h + 10)) - 5) << 32 | rng())};
+            }
+            const int32_t five = 5;
+            const IntRect area{-10, -5, w + 20, h + 10};
+            // Now and then a hatch, whose cache rows are not all alike.
+            HatchBrush hatch(int32_t(rng() % 53), colours[rng() % 3], colours[rng() % 3]);
+            Brush* use = rng() % 4 ? static_cast<Brush*>(&brush) : &hatch;
+            ASSERT_EQ(canvas->FillPolygons(use, p, &five, 1, &area, nullptr, 0), Ok);
+            ASSERT_EQ(plain.FillPolygons(use, p, &five, 1, &area, nullptr, 0), Ok);
+            if (rng() % 3 == 0) brush.color = colours[rng() % 3];
+        }
+        ASSERT_EQ(memcmp(canvas->bits, plain.bits, size_t(canvas->stride) * h), 0) << round;
+        IntRect box{0, 0, 0, 0}, searched{0, 0, 0, 0};
+        bool known = false;
+        const bool any = canvas->SetBox(&box, &known);
+        if (known) {
+            ASSERT_TRUE(clear);
+            ASSERT_EQ(any, MaskSetBox(*canvas, &searched)) << round;
+            if (any) {
+                ASSERT_EQ(box.x, searched.x) << round;
+                ASSERT_EQ(box.y, searched.y) << round;
+                ASSERT_EQ(box.width, searched.width) << round;
+                ASSERT_EQ(box.height, searched.height) << round;
+            }
+        }
+        Delete(canvas);
     }
 }
 
