@@ -28,7 +28,8 @@ GpStatus FillPathOnGraphics(Graphics* graphics, Brush* brush, const Path* path) 
     }
 
     // A stroke in progress has made the copy it draws its pieces into; otherwise a clip region
-    // needs a copy of the surface to merge back through its mask.
+    // needs a copy of the surface to merge back through its mask, or a view of it through the
+    // clip.
     bool madeCopy = false;
     if (BeginClipCopy(graphics, &madeCopy, false) != Ok) {
         Delete(copy);
