@@ -22,9 +22,10 @@ GpStatus FillDevicePolygons(Graphics* graphics, Brush* brush, const FixedPoint* 
     if (!IntersectRect(&visible, graphics->updateRect, bounds)) return Ok;
 
     // A stroke in progress has made the copy it draws its pieces into; otherwise a clip region
-    // needs a copy of the surface to merge back through its mask.
+    // needs a copy of the surface to merge back through its mask, or a view of it through the
+    // clip.
     bool madeCopy = false;
-    if (BeginClipCopy(graphics, &madeCopy) != Ok) return OutOfMemory;
+    if (BeginClipCopy(graphics, &madeCopy, false) != Ok) return OutOfMemory;
 
     const GpStatus status =
         graphics->target->FillPolygons(brush, points, counts, polygonCount, &bounds,

@@ -256,7 +256,7 @@ GpStatus FillPolygonsOn(Bitmap* target, Brush* brush, const FixedPoint* points,
         if (status == Ok) {
             const int32_t originX = origin ? origin[0] : 0, originY = origin ? origin[1] : 0;
             const bool solid24 = fast && brush->type == BrushTypeSolidColor &&
-                                 target->bitsPerPixel == 24 && target->bits &&
+                                 target->bitsPerPixel == 24 && target->bits && !target->filtersWrites &&
                                  cache->bitsPerPixel == 24 && cache->bits && cache->width >= 1 &&
                                  cache->height >= 1;
             const uint8_t black[3] = {0, 0, 0};

@@ -107,7 +107,7 @@ bool PaintPolygon24(Bitmap* target, const FixedPoint* points, int32_t count, boo
 StrokeCanvas::StrokeCanvas(Graphics* graphics, Brush* brush, bool direct) : graphics(graphics) {
     Bitmap* target = graphics->target;
     if (!direct || !brush || brush->type != BrushTypeSolidColor || !target ||
-        target->bitsPerPixel != 24 || !target->bits) {
+        target->bitsPerPixel != 24 || !target->bits || target->filtersWrites) {
         return;
     }
     // The cache as a fill of the pipeline prepares it: for a fresh context on the target. A

@@ -14,6 +14,7 @@ namespace kx5 {
 class Bitmap;
 class Matrix;
 class Path;
+struct MaskRow;
 
 class Region {
 public:
@@ -45,6 +46,9 @@ public:
     // 4 Exclude: this minus other, 5 Complement: other minus this); other may be this region.
     // InvalidParameter, nothing changed, for any other mode.
     GpStatus Combine(const Region& other, CombineMode mode);
+    // The same, every row of both masks taken in full into a new mask: the plain form the
+    // combination above, which skips what the regions' bounds leave out, must equal.
+    GpStatus CombineEveryRow(const Region& other, CombineMode mode);
     // Every pixel of a new mask mapped back through the inverse; a matrix without inverse
     // leaves an empty region.
     GpStatus Transform(const Matrix& matrix);
@@ -52,18 +56,28 @@ public:
 
     int32_t MaskWidth() const;
     int32_t MaskHeight() const;
+    // Where each row of the mask has its set pixels (MaskBits.h), found on first use and
+    // dropped with the mask; null without mask or memory.
+    const MaskRow* Rows() const;
 
     bool outside = true;
     bool infinite = true;
     bool empty = false;
     FixedRect bounds{-kFixedOne, -kFixedOne, -kFixedOne, -kFixedOne};
-    Bitmap* mask = nullptr;
+    Bitmap* mask = nullptr;  // changed only through SetMask
 
 private:
+    mutable MaskRow* rows = nullptr;
+
+    // Replaces the mask (destroying the old one) and drops its rows.
+    void SetMask(Bitmap* newMask);
+    GpStatus Combine(const Region& other, CombineMode mode, bool everyRow);
     GpStatus PaintMask(const Path& path);
-    // Takes a new mask (null for 0 x 0): infinite when all of it is set and the outside flag
-    // is, empty when none of it is set, masked with the box of its set pixels otherwise.
-    void Normalise(Bitmap* newMask);
+    // Takes a new mask (null for 0 x 0; it may be the mask itself): infinite when all of it
+    // is set and the outside flag is, empty when none of it is set, masked with the box of its
+    // set pixels otherwise. The box is searched for unless known (then knownClear says
+    // whether no pixel is set).
+    void Normalise(Bitmap* newMask, const IntRect* knownBox = nullptr, bool knownClear = false);
 };
 
 }  // namespace kx5

@@ -189,6 +189,22 @@ Bitmap::Bitmap(const Bitmap& source) : Image() {
     if (bits && source.bits) memcpy(bits, source.bits, size_t(stride) * size_t(height));
 }
 
+Bitmap::Bitmap(const Bitmap& source, Borrow) : Image() {
+    imageType = kImageTypeBitmap;
+    borrowed = true;
+    filtersWrites = true;
+    pixelFormat = source.pixelFormat;
+    header = source.header ? AllocateHeader(source.colourCount) : nullptr;
+    if (!header) {
+        lastStatus = source.header ? OutOfMemory : Win32Error;
+        return;
+    }
+    memcpy(header, source.header, kHeaderBytes + source.colourCount * sizeof(RGBQUAD));
+    colourCount = source.colourCount;
+    hbitmap = source.hbitmap;
+    SetGeometry(*header, source.bits);
+}
+
 Bitmap::Bitmap(int32_t w, int32_t h, Graphics* graphics) {
     imageType = kImageTypeBitmap;
     BITMAPINFOHEADER* copy = graphics ? graphics->HeaderForGraphics() : nullptr;

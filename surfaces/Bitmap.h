@@ -70,6 +70,8 @@ public:
 
     BITMAPINFOHEADER* header = nullptr;  // heap copy of the header and colour table
     bool borrowed = false;               // the DIB section belongs to a device context
+    // A view whose virtual stores decide what reaches memory: nothing may write its rows directly.
+    bool filtersWrites = false;
     HBITMAP hbitmap = nullptr;
     uint8_t* bits = nullptr;
     uint8_t* topRow = nullptr;
@@ -77,6 +79,12 @@ public:
     int32_t rowStep = 0;
     int32_t bitsPerPixel = 0;
     int32_t bytesPerPixel = 0;
+
+protected:
+    // A view of source's pixels for a subclass that filters what is drawn: the same header,
+    // colour table, geometry and section, none of them owned; source must outlive it.
+    struct Borrow {};
+    Bitmap(const Bitmap& source, Borrow);
 
 private:
     void CreateSection(BITMAPINFOHEADER* info, uint32_t colours);  // takes ownership of info

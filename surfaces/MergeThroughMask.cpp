@@ -1,6 +1,7 @@
 // MergeThroughMask: a drawn copy back into its surface through a clip mask.
 #include <cstring>
 
+#include "region/MaskBits.h"
 #include "surfaces/Bitmap.h"
 
 namespace kx5 {
@@ -62,35 +63,17 @@ void MergeThroughMask(Bitmap* destination, Bitmap* source, Bitmap* mask, bool ou
     for (int32_t y = 0; y < destination->height; ++y) {
         const bool rowInMask = y < mask->height;
         if (fast) {
-            // Runs of pixels the mask lets through are copied at once; whole mask bytes that
-            // let all or nothing through are taken eight pixels at a time.
-            const uint8_t* m = rowInMask ? mask->Row(y) : nullptr;
+            // The runs of pixels the mask lets through, found a word at a time, copied at once.
             const int32_t w = destination->width;
             const int32_t inMask = rowInMask ? (mask->width < w ? mask->width : w) : 0;
-            int32_t run = -1;
-            int32_t x = 0;
-            while (x < inMask) {
-                if ((x & 7) == 0 && x + 8 <= inMask) {
-                    const uint8_t b = m[x >> 3];
-                    const uint8_t take = uint8_t((on[1] ? b : 0) | (on[0] ? ~b : 0));
-                    if (take == 0xFF || take == 0) {
-                        if (take && run < 0) run = x;
-                        if (!take && run >= 0) CopyRun(destination, source, y, run, x), run = -1;
-                        x += 8;
-                        continue;
-                    }
-                }
-                const bool take = on[(m[x >> 3] >> (7 - (x & 7))) & 1];
-                if (take && run < 0) run = x;
-                if (!take && run >= 0) CopyRun(destination, source, y, run, x), run = -1;
-                ++x;
+            if (on[0] && on[1]) {
+                CopyRun(destination, source, y, 0, inMask);
+            } else if (on[0] || on[1]) {
+                MaskRuns(*mask, y, 0, inMask, on[1], [&](int32_t x0, int32_t x1) {
+                    CopyRun(destination, source, y, x0, x1);
+                });
             }
-            int32_t end = inMask;
-            if (outsideCovered && inMask < w) {
-                if (run < 0) run = inMask;
-                end = w;
-            }
-            if (run >= 0) CopyRun(destination, source, y, run, end);
+            if (outsideCovered) CopyRun(destination, source, y, inMask, w);
             continue;
         }
         for (int32_t x = 0; x < destination->width; ++x) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "foundation/Memory.h"
@@ -352,6 +353,87 @@ TEST(Region, AShapeWithoutPixelsStaysMaskedUntilNormalised) {
     ASSERT_EQ(left->Combine(*left, CombineModeUnion), Ok);
     EXPECT_TRUE(left->empty);
     Delete(r), Delete(thin), Delete(clone), Delete(left);
+}
+
+}  // namespace
+}  // namespace kx5
+
+namespace kx5 {
+namespace {
+
+// A region from a chain of random shapes and modes: masks of random sizes, outside flags,
+// rows of one run and of several, sometimes the whole plane or nothing.
+Region* RandomRegion(std::mt19937& rng) {
+    Region* r = rng() % 3 ? nullptr : New<Region>();
+    const int steps = 1 + int(rng() % 3);
+    for (int k = 0; k < steps; ++k) {
+        const int x = int(rng() % 150), y = int(rng() % 90);
+        const int w = 1 + int(rng() % 140), h = 1 + int(rng() % 80);
+        Region* shape = rng() % 2 ? RectRegion(x, y, w, h) : EllipseRegion(x, y, w, h);
+        if (!r) {
+            r = shape;
+            continue;
+        }
+        EXPECT_EQ(r->Combine(*shape, CombineMode(rng() % 6)), Ok);
+        Delete(shape);
+    }
+    if (rng() % 2) {
+        // A dot at the far corner: every region with one has a mask of one size.
+        Region* dot = RectRegion(300, 180, 1, 1);
+        EXPECT_EQ(r->Combine(*dot, CombineMode(rng() % 2 ? CombineModeUnion : CombineModeXor)),
+                  Ok);
+        Delete(dot);
+    }
+    if (rng() % 10 == 0) r->SetEmpty();
+    if (r->IsMasked() && rng() % 4 == 0) r->Rows();  // rows found before the combination
+    return r;
+}
+
+void ExpectSame(const Region& a, const Region& b, const char* what) {
+    ASSERT_EQ(a.infinite, b.infinite) << what;
+    ASSERT_EQ(a.empty, b.empty) << what;
+    ASSERT_EQ(a.outside, b.outside) << what;
+    ASSERT_EQ(memcmp(&a.bounds, &b.bounds, sizeof a.bounds), 0) << what;
+    ASSERT_EQ(a.mask != nullptr, b.mask != nullptr) << what;
+    if (!a.mask) return;
+    ASSERT_EQ(a.mask->width, b.mask->width) << what;
+    ASSERT_EQ(a.mask->height, b.mask->height) << what;
+    ASSERT_EQ(memcmp(a.mask->bits, b.mask->bits, size_t(a.mask->stride) * a.mask->height), 0)
+        << what;
+}
+
+TEST(Region, CombiningWithinTheBoundsEqualsCombiningEveryRow) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 3000; ++round) {
+        const uint32_t seed = rng();
+        std::mt19937 ra(seed), rb(seed);
+        Region* fast = RandomRegion(ra);
+        Region* plain = RandomRegion(rb);
+        Region* other = RandomRegion(rng);
+        const bool self = rng() % 10 == 0;
+        const CombineMode mode = CombineMode(rng() % 6);
+        ASSERT_EQ(fast->Combine(self ? *fast : *other, mode), Ok);
+        ASSERT_EQ(plain->CombineEveryRow(self ? *plain : *other, mode), Ok);
+        const std::string what = "round " + std::to_string(round) + " mode " +
+                                 std::to_string(mode) + (self ? " self" : "");
+        ExpectSame(*fast, *plain, what.c_str());
+        // The rows the fast combination leaves behind are those of its mask.
+        if (fast->mask) {
+            std::vector<MaskRow> rows(size_t(fast->mask->height));
+            FindMaskRows(*fast->mask, rows.data());
+            const MaskRow* kept = fast->Rows();
+            for (int32_t y = 0; y < fast->mask->height; ++y) {
+                ASSERT_EQ(kept[y].first, rows[size_t(y)].first) << what << " row " << y;
+                ASSERT_EQ(kept[y].end, rows[size_t(y)].end) << what << " row " << y;
+                ASSERT_EQ(kept[y].runs, rows[size_t(y)].runs) << what << " row " << y;
+                if (kept[y].runs == 2) {
+                    ASSERT_EQ(kept[y].gapFirst, rows[size_t(y)].gapFirst) << what << " row " << y;
+                    ASSERT_EQ(kept[y].gapEnd, rows[size_t(y)].gapEnd) << what << " row " << y;
+                }
+            }
+        }
+        Delete(fast), Delete(plain), Delete(other);
+    }
 }
 
 }  // namespace

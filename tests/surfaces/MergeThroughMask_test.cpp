@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #include "foundation/platform/PlatformTestSupport.h"
 #include "surfaces/Bitmap.h"
 
@@ -89,6 +92,40 @@ TEST(MergeThroughMask, OneBitDestination) {
         for (int x = 0; x < 4; ++x) {
             EXPECT_EQ(Get(dst, x, y), x == y ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
         }
+    }
+}
+
+TEST(MergeThroughMask, RunsAreTheMasksPixelsOnRandomMasks) {
+    // Against the merge pixel by pixel: every mask pixel read through GetPixel, a table or none.
+    std::mt19937 rng(3);
+    for (int round = 0; round < 2000; ++round) {
+        const int bits = rng() % 2 ? 24 : 32;
+        const int w = 1 + int(rng() % 150), h = 1 + int(rng() % 4);
+        const int mw = 1 + int(rng() % 170), mh = 1 + int(rng() % 5);
+        const bool outside = rng() % 2;
+        std::initializer_list<RGBQUAD> none = {};
+        std::initializer_list<RGBQUAD> swapped = {Quad(0xFF, 0xFF, 0xFF), Quad(0, 0, 0)};
+        std::initializer_list<RGBQUAD> both = {Quad(0, 9, 0), Quad(0xFF, 0xFF, 0xFF)};
+        const int table = int(rng() % 4);
+        DibInfo maskInfo = MakeInfo(1, mw, mh, table == 1 ? swapped : table == 2 ? both : none);
+        Bitmap mask(&maskInfo.header, nullptr);
+        for (int i = 0; i < mask.stride * mh; ++i) {
+            mask.bits[i] = rng() % 3 == 0 ? uint8_t(rng()) : rng() % 2 ? 0xFF : 0;
+        }
+        Bitmap dst = Filled(bits, w, h, kOld), expect = Filled(bits, w, h, kOld);
+        DibInfo srcInfo = MakeInfo(bits, w + int(rng() % 3), h + int(rng() % 2));
+        Bitmap src(&srcInfo.header, nullptr);
+        for (int i = 0; i < src.stride * src.height; ++i) src.bits[i] = uint8_t(rng());
+        MergeThroughMask(&dst, &src, &mask, outside);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool in = x < mw && y < mh ? (Get(mask, x, y) & 0xFFFFFF) != 0 : outside;
+                if (!in) continue;
+                const int n = bits / 8;
+                memcpy(expect.Row(y) + x * n, src.Row(y) + x * n, size_t(n));
+            }
+        }
+        ASSERT_EQ(memcmp(dst.bits, expect.bits, size_t(dst.stride) * h), 0) << round;
     }
 }
 
