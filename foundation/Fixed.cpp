@@ -2,7 +2,7 @@
 
 namespace kx5 {
 
-Fixed FixedSqrt(Fixed x) {
+Fixed FixedSqrtReference(Fixed x) {
     if (x <= 0) return 0;  // squared lengths only; a negative input has no root
     if (x == kFixedOne) return x;
     Fixed g = FixedShl(x / 0x280000 + 0x80000, 16);  // x/40 + 8 as a first guess
@@ -15,6 +15,32 @@ Fixed FixedSqrt(Fixed x) {
         g = next;
     }
     return g;
+}
+
+namespace {
+
+// floor(sqrt(x)) for 0 < x < 2^63: Newton's steps from a power of two above the root fall
+// until they stop falling.
+uint64_t IntegerSqrt(uint64_t x) {
+    const int bits = 64 - __builtin_clzll(x);
+    uint64_t g = uint64_t(1) << ((bits + 1) / 2);
+    for (;;) {
+        const uint64_t next = (g + x / g) >> 1;
+        if (next >= g) return g;
+        g = next;
+    }
+}
+
+}  // namespace
+
+// The reference's steps are g' = floor((g + floor(x / g)) / 2) on g = root * 2^16. From any
+// start they reach r = floor(sqrt(x)) within its 32 steps and stay there, unless x + 1 is
+// the square of r + 1: then they alternate between r and r + 1 and the step count decides.
+Fixed FixedSqrt(Fixed x) {
+    if (x <= 0) return 0;
+    const uint64_t r = IntegerSqrt(uint64_t(x));
+    if ((r + 1) * (r + 1) == uint64_t(x) + 1) return FixedSqrtReference(x);
+    return FixedShl(Fixed(r), 16);
 }
 
 Fixed FixedAtan2(Fixed y, Fixed x) {

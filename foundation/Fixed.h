@@ -50,7 +50,10 @@ inline Fixed FixedDiv(Fixed a, Fixed b) {
     return FixedShl(a / d, 16);
 }
 
+// The square root with 16 fraction bits (0 for x <= 0): the Newton iteration of
+// FixedSqrtReference, whose bits FixedSqrt gives without walking all of its steps.
 Fixed FixedSqrt(Fixed x);
+Fixed FixedSqrtReference(Fixed x);
 Fixed FixedAtan2(Fixed y, Fixed x);
 Fixed FixedSin(Fixed x);
 Fixed FixedCos(Fixed x);

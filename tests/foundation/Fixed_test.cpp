@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 namespace kx5 {
 namespace {
@@ -78,6 +80,22 @@ TEST(Fixed, SqrtIsWithinAFewUnitsOfTheSixteenthBit) {
         EXPECT_EQ(root & 0xFFFF, 0) << v;
         EXPECT_NEAR(D(root), std::sqrt(v), 8.0 / 65536) << v;
     }
+}
+
+// FixedSqrt stands in for the iteration of FixedSqrtReference: the same bits for inputs of
+// every length, for squares and their neighbours, and where x + 1 is a square (the iteration
+// alternates there and its step count decides).
+TEST(Fixed, SqrtGivesTheReferenceBits) {
+    std::vector<Fixed> inputs = {1, 2, 3, kFixedOne - 1, kFixedOne, kFixedOne + 1, INT64_MAX,
+                                 INT64_MIN, -1, 0x7FFFFFFFFFFF0000};
+    std::mt19937_64 rng(20240617);
+    for (int i = 0; i < 4000; ++i) {
+        const int bits = 1 + int(rng() % 63);
+        inputs.push_back(Fixed(rng() >> (64 - bits)));
+        const uint64_t r = 1 + (rng() >> (64 - (bits + 1) / 2)) % 0xB504F333;
+        for (int64_t d = -1; d <= 1; ++d) inputs.push_back(Fixed(r * r + uint64_t(d)));
+    }
+    for (Fixed x : inputs) ASSERT_EQ(FixedSqrt(x), FixedSqrtReference(x)) << x;
 }
 
 TEST(Fixed, Atan2) {
