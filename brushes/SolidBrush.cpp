@@ -20,9 +20,15 @@ GpStatus SolidBrush::Prepare(Graphics* graphics, const IntRect* area, IntRect* o
         }
         AdoptCache(row);
         cacheRect = *area;
+        filledWidth = 0;
     }
-    // Refilled every time, so a colour changed since the last fill shows.
-    cache->FillSpan(0, 0, area->width, &color);
+    // Refilled whenever the colour changed since the last fill or the row's filled start is
+    // too short; otherwise the row already holds what the fill would write.
+    if (color != filledColor || area->width > filledWidth) {
+        cache->FillSpan(0, 0, area->width, &color);
+        filledColor = color;
+        filledWidth = area->width;
+    }
     *outCacheRect = cacheRect;
     *outCache = cache;
     ++useCount;

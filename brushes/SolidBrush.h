@@ -15,6 +15,11 @@ public:
     void MapToCache(int32_t* x, int32_t* y) const override;
 
     ARGB color;
+
+private:
+    // The cache row holds filledColor in its first filledWidth pixels.
+    ARGB filledColor = 0;
+    int32_t filledWidth = 0;
 };
 
 }  // namespace kx5

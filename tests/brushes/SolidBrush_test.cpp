@@ -96,6 +96,28 @@ TEST_F(SolidBrushTest, EveryPrepareRefillsWithTheCurrentColour) {
     brush.Release(cache);
 }
 
+// A row is refilled only when it would change, so after every step of a sequence of colours
+// and widths the row holds what filling [0, width) every time gives.
+TEST_F(SolidBrushTest, TheRowAlwaysHoldsWhatEveryFillWouldWrite) {
+    struct Step {
+        ARGB color;
+        int32_t width;
+    } steps[] = {{0xFFFF0000, 60}, {0xFF00FF00, 10}, {0xFF00FF00, 40}, {0xFF00FF00, 20},
+                 {0xFFFF0000, 30}, {0xFFFF0000, 60}, {0xFF0000FF, 0},  {0xFF0000FF, 5},
+                 {0x000000FF, 8},  {0xFFFF0000, 80}, {0xFF00FF00, 80}, {0xFF00FF00, 40}};
+    SolidBrush brush(0);
+    ARGB expected[80] = {};
+    for (const Step& step : steps) {
+        brush.color = step.color;
+        Bitmap* cache = PrepareWidth(brush, step.width);
+        ASSERT_NE(cache, nullptr);
+        for (int x = 0; x < step.width; ++x) expected[x] = step.color | 0xFF000000;
+        for (int x = 0; x < cache->GetWidth(); ++x)
+            ASSERT_EQ(CachePixel(cache, x), expected[x]) << step.width << " " << x;
+        brush.Release(cache);
+    }
+}
+
 TEST_F(SolidBrushTest, ReleaseRefusesAForeignCache) {
     SolidBrush brush(0xFF0000FF);
     Bitmap other(1, 1, g);
