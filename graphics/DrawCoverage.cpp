@@ -145,8 +145,16 @@ class SolidPainter {
         }
         if (x + n > width_) n = width_ - x;
         if (n <= 0) return;
-        memcpy(top_ + ptrdiff_t(y) * step_ + ptrdiff_t(x) * kBytes, source_ + ptrdiff_t(skip) * kBytes,
-               size_t(n) * kBytes);
+        uint8_t* p = top_ + ptrdiff_t(y) * step_ + ptrdiff_t(x) * kBytes;
+        if (n > kShortRun) {
+            memcpy(p, source_ + ptrdiff_t(skip) * kBytes, size_t(n) * kBytes);
+            return;
+        }
+        // The row holds the colour in every pixel a run reaches: short runs store it.
+        for (const uint8_t* end = p + ptrdiff_t(n) * kBytes; p < end; p += kBytes) {
+            p[0] = b_, p[1] = g_, p[2] = r_;
+            if (kBytes == 4) p[3] = source_[3];
+        }
     }
 
     void Pixel(int32_t x, int32_t, int32_t c) {
@@ -161,6 +169,8 @@ class SolidPainter {
     }
 
   private:
+    static constexpr int32_t kShortRun = 4;
+
     Bitmap* target_;
     Bitmap* cache_;
     uint8_t* top_;
