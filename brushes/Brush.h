@@ -40,4 +40,22 @@ protected:
     void DropCache();
 };
 
+// Calls copy(x, sx, sy, length) for the pieces of the span of n pixels from (x, y): each piece
+// starts at its first pixel's mapped position and ends at the cache row's end at the latest,
+// so a cache narrower than the span (a gradient's 64-pixel band, a hatch tile) is never read
+// past its row. A mapped position outside the cache ends the span.
+template <class Copy>
+void ForCachePieces(const Brush& brush, int32_t cacheWidth, int32_t cacheHeight, int32_t x,
+                    int32_t y, int32_t n, Copy copy) {
+    while (n > 0) {
+        int32_t sx = x, sy = y;
+        brush.MapToCache(&sx, &sy);
+        if (sx < 0 || sx >= cacheWidth || sy < 0 || sy >= cacheHeight) return;
+        const int32_t piece = n < cacheWidth - sx ? n : cacheWidth - sx;
+        copy(x, sx, sy, piece);
+        x += piece;
+        n -= piece;
+    }
+}
+
 }  // namespace kx5

@@ -81,9 +81,17 @@ class DirectPainter {
     // the run starting at x - skip.
     void Copy(int32_t x, int32_t y, int32_t n, int32_t skip) {
         if (!solidRow_ || int64_t(skip) + n > cache_->width) {
-            int32_t sx = x - skip, sy = y;
-            brush_->MapToCache(&sx, &sy);
-            target_->CopySpan(x, y, sx + skip, sy, n, cache_);
+            // The whole run's pieces as RenderCoverage copies them, written where they
+            // overlap [x, x + n).
+            ForCachePieces(*brush_, cache_->width, cache_->height, x - skip, y, skip + n,
+                           [&](int32_t at, int32_t sx, int32_t sy, int32_t k) {
+                               const int32_t from = at > x ? at : x;
+                               const int32_t to = at + k < x + n ? at + k : x + n;
+                               if (from < to) {
+                                   target_->CopySpan(from, y, sx + (from - at), sy, to - from,
+                                                     cache_);
+                               }
+                           });
             return;
         }
         if (y < 0 || y >= target_->height || x >= target_->width) return;

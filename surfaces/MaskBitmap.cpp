@@ -104,9 +104,10 @@ struct SurfacePainter {
         for (int32_t r = y; r < y + h; ++r) Run(x, r, w);
     }
     void Run(int32_t x, int32_t y, int32_t n) {
-        int32_t sx = x, sy = y;
-        brush->MapToCache(&sx, &sy);
-        target->CopySpan(x, y, sx, sy, n, cache);
+        ForCachePieces(*brush, cache->width, cache->height, x, y, n,
+                       [&](int32_t at, int32_t sx, int32_t sy, int32_t k) {
+                           target->CopySpan(at, y, sx, sy, k, cache);
+                       });
     }
     void Pixel(int32_t x, int32_t y, int32_t c) {
         ARGB s = solidColour;

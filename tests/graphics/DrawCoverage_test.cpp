@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brushes/HatchBrush.h"
+#include "brushes/LinearGradientBrush.h"
 #include "brushes/SolidBrush.h"
 #include "foundation/Memory.h"
 #include "geometry/Path.h"
@@ -54,8 +55,9 @@ struct Surface {
 };
 
 // Random coverage streams from random polygons (some reaching past the mask), drawn at random
-// origins (some off the surface) with solid and hatch brushes, with and without a clip, on 24-
-// and 32-bit surfaces: the direct painter gives the general path's bytes.
+// origins (some off the surface) with solid, hatch and gradient brushes (a vertical gradient's
+// cache is a band narrower than many runs), with and without a clip, on 24- and 32-bit
+// surfaces: the direct painter gives the general path's bytes.
 TEST(DrawCoverage, EqualsRenderCoverageAndTheClipMergeByteForByte) {
     std::mt19937 random(20240611);
     auto uniform = [&](int32_t lo, int32_t hi) {
@@ -86,7 +88,9 @@ TEST(DrawCoverage, EqualsRenderCoverageAndTheClipMergeByteForByte) {
 
         const ARGB fore = 0xFF000000u | uint32_t(uniform(0, 0xFFFFFF));
         const ARGB back = 0xFF000000u | uint32_t(uniform(0, 0xFFFFFF));
-        const bool hatch = uniform(0, 3) == 0;
+        const int brushKind = uniform(0, 5);  // 0 hatch, 1 gradient, else solid
+        const FixedRect band{0, 0, Fixed(uniform(1, 60)) << 32, Fixed(uniform(1, 60)) << 32};
+        const int32_t bandMode = uniform(0, 3);
         const int32_t style = uniform(0, 52);
         const int32_t x = uniform(-mw, width), y = uniform(-mh, height);
         const int clipKind = uniform(0, 2);
@@ -96,8 +100,14 @@ TEST(DrawCoverage, EqualsRenderCoverageAndTheClipMergeByteForByte) {
         std::vector<uint8_t> results[2];
         for (int way = 0; way < 2; ++way) {
             Surface s(bits, width, topDown, pixels);
-            Brush* brush = hatch ? static_cast<Brush*>(New<HatchBrush>(style, fore, back))
-                                 : New<SolidBrush>(fore);
+            Brush* brush = nullptr;
+            if (brushKind == 0) {
+                brush = New<HatchBrush>(style, fore, back);
+            } else if (brushKind == 1) {
+                brush = LinearGradientBrush::FromRect(band, fore, back, bandMode);
+            } else {
+                brush = New<SolidBrush>(fore);
+            }
             if (clipKind != 0) {
                 Region* region = nullptr;
                 ASSERT_EQ(Region::FromRect(clipRect, &region), Ok);

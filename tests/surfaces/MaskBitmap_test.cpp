@@ -208,6 +208,34 @@ TEST(RenderCoverage, TiledBrushIsReadAtTheMappedPosition) {
     EXPECT_EQ(canvas.at(10, 5), expected);
 }
 
+// Runs and blocks wider than the brush's cache (a 4 x 4 tile here, as a gradient's 64-pixel
+// band or a hatch tile) go on from the mapped position of each next pixel and never read past
+// the cache, on its last row either.
+TEST(RenderCoverage, SpansWiderThanTheCacheRepeatItAndStayInside) {
+    const struct {
+        const char* what;
+        Words words;
+        int32_t y0, y1, x0, x1;  // the painted rows and columns
+    } cases[] = {
+        {"run on the last tile row", {0, 1, 3, 0, 2, 3, 255, 13, 0, 0}, 3, 4, 3, 16},
+        {"block over four tile rows", {0, 1, 1, 0, 2, 2, 0, 3, 11, 7, 0, 0}, 1, 8, 2, 13},
+    };
+    for (const auto& c : cases) {
+        Canvas canvas(24, 12);
+        MaskBitmap mask(24, 12);
+        SetStream(mask, c.words);
+        TestBrush tile(BrushTypeLinearGradient, 4, 4, 0);
+        ASSERT_EQ(mask.RenderCoverage(0, 0, canvas.graphics, &tile), Ok);
+        for (int32_t y = 0; y < 12; ++y) {
+            for (int32_t x = 0; x < 24; ++x) {
+                const bool inside = y >= c.y0 && y < c.y1 && x >= c.x0 && x < c.x1;
+                EXPECT_EQ(canvas.at(x, y), inside ? test::TileColour(x % 4, y % 4) : kWhite)
+                    << c.what << " " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(RenderCoverage, EndRecordAloneDrawsNothingAndReleasesOnce) {
     Canvas canvas(8, 8);
     MaskBitmap mask(8, 8);
