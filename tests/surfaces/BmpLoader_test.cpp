@@ -299,71 +299,181 @@ std::u16string DevicePath(const std::string& relative) {
     return out;
 }
 
-// Files of g/ the loader turns into pixels; the rest of g/ (RLE, OS/2) is refused.
-bool Supported(const std::string& name) {
-    return name.find("rle") == std::string::npos && name.find("os2") == std::string::npos;
-}
+// Every file of the suite with what the loader makes of it. Loads: Ok with pixels of the
+// given depth, compared pixel for pixel with the suite's reference picture where one is named
+// (16-bit images load without a pixel format and are not read). Refused: Win32Error and no
+// pixels (RLE, OS/2 headers, JPEG and PNG inside BMP, 2 and 64 bits, damaged layouts). Either:
+// a questionable file that may go either way, but cleanly. Fields the loader does not examine
+// (file size, image size, density) leave the bad files that only damage them loadable.
+enum Outcome { kLoads, kRefused, kEither };
+struct SuiteCase {
+    const char* file;
+    Outcome outcome;
+    int bits;               // bits per pixel when it loads
+    const char* reference;  // picture in reference/, or null
+    int slack = 0;          // largest channel difference from the picture
+};
+const SuiteCase kSuite[] = {
+    {"g/pal1.bmp", kLoads, 1, "pal1"},
+    {"g/pal1bg.bmp", kLoads, 1, "pal1bg"},
+    {"g/pal1wb.bmp", kLoads, 1, "pal1"},
+    {"g/pal4.bmp", kLoads, 4, "pal4"},
+    {"g/pal4gs.bmp", kLoads, 4, "pal4gs"},
+    {"g/pal4rle.bmp", kRefused, 0, nullptr},
+    {"g/pal8-0.bmp", kLoads, 8, "pal8"},
+    {"g/pal8.bmp", kLoads, 8, "pal8"},
+    {"g/pal8gs.bmp", kLoads, 8, "pal8gs"},
+    {"g/pal8nonsquare.bmp", kLoads, 8, "pal8nonsquare-e"},
+    {"g/pal8os2.bmp", kRefused, 0, nullptr},
+    {"g/pal8rle.bmp", kRefused, 0, nullptr},
+    {"g/pal8topdown.bmp", kLoads, 8, "pal8"},
+    {"g/pal8v4.bmp", kLoads, 8, "pal8"},
+    {"g/pal8v5.bmp", kLoads, 8, "pal8"},
+    {"g/pal8w124.bmp", kLoads, 8, "pal8w124"},
+    {"g/pal8w125.bmp", kLoads, 8, "pal8w125"},
+    {"g/pal8w126.bmp", kLoads, 8, "pal8w126"},
+    {"g/rgb16-565.bmp", kLoads, 16, nullptr},
+    {"g/rgb16-565pal.bmp", kLoads, 16, nullptr},
+    {"g/rgb16.bmp", kLoads, 16, nullptr},
+    {"g/rgb16bfdef.bmp", kLoads, 16, nullptr},
+    {"g/rgb24.bmp", kLoads, 24, "rgb24"},
+    {"g/rgb24pal.bmp", kLoads, 24, "rgb24"},
+    {"g/rgb32.bmp", kLoads, 32, "rgb24"},
+    {"g/rgb32bf.bmp", kLoads, 32, "rgb24"},
+    {"g/rgb32bfdef.bmp", kLoads, 32, "rgb24"},
 
-TEST_F(BmpFiles, EverySuiteFileLoadsOrFailsCleanly) {
-    const std::vector<std::string> files = SuiteFiles();
-    ASSERT_GT(files.size(), 80u);
-    for (const std::string& name : files) {
-        Bitmap* b = nullptr;
-        const GpStatus status = Load(DevicePath(name), &b);
-        ASSERT_NE(b, nullptr) << name;
-        if (name[0] == 'g') {
-            EXPECT_EQ(status, Supported(name) ? Ok : Win32Error) << name;
-        } else {
-            EXPECT_TRUE(status == Ok || status == Win32Error) << name;
-        }
-        if (status == Ok) {
-            EXPECT_GT(b->width, 0) << name;
-            EXPECT_NE(b->bits, nullptr) << name;
-        } else {
-            EXPECT_EQ(b->bits, nullptr) << name;
-        }
-        KXGdipDisposeImage(reinterpret_cast<GpImage*>(b));
+    {"q/pal1huffmsb.bmp", kRefused, 0, nullptr},
+    {"q/pal1p1.bmp", kLoads, 1, nullptr},
+    {"q/pal2.bmp", kRefused, 0, nullptr},
+    {"q/pal2color.bmp", kRefused, 0, nullptr},
+    {"q/pal4rlecut.bmp", kRefused, 0, nullptr},
+    {"q/pal4rletrns.bmp", kRefused, 0, nullptr},
+    {"q/pal8offs.bmp", kEither, 8, nullptr},
+    {"q/pal8os2-hs.bmp", kRefused, 0, nullptr},
+    {"q/pal8os2-sz.bmp", kRefused, 0, nullptr},
+    {"q/pal8os2sp.bmp", kRefused, 0, nullptr},
+    {"q/pal8os2v2-16.bmp", kRefused, 0, nullptr},
+    {"q/pal8os2v2-40sz.bmp", kEither, 8, nullptr},
+    {"q/pal8os2v2-sz.bmp", kLoads, 8, "pal8"},
+    {"q/pal8os2v2.bmp", kLoads, 8, "pal8"},
+    {"q/pal8oversizepal.bmp", kLoads, 8, "pal8"},
+    {"q/pal8rlecut.bmp", kRefused, 0, nullptr},
+    {"q/pal8rletrns.bmp", kRefused, 0, nullptr},
+    {"q/rgb16-231.bmp", kLoads, 16, nullptr},
+    {"q/rgb16-3103.bmp", kRefused, 0, nullptr},
+    {"q/rgb16faketrns.bmp", kLoads, 16, nullptr},
+    {"q/rgb24jpeg.bmp", kRefused, 0, nullptr},
+    {"q/rgb24largepal.bmp", kLoads, 24, "rgb24"},
+    {"q/rgb24lprof.bmp", kLoads, 24, "rgb24"},
+    {"q/rgb24png.bmp", kRefused, 0, nullptr},
+    {"q/rgb24prof.bmp", kLoads, 24, "rgb24"},
+    {"q/rgb24prof2.bmp", kLoads, 24, nullptr},
+    {"q/rgb24rle24.bmp", kRefused, 0, nullptr},
+    {"q/rgb32-111110.bmp", kLoads, 32, nullptr},
+    {"q/rgb32-7187.bmp", kLoads, 32, "rgb32-7187", 1},
+    {"q/rgb32-xbgr.bmp", kLoads, 32, "rgb24"},
+    {"q/rgb32fakealpha.bmp", kLoads, 32, nullptr},
+    {"q/rgb32h52.bmp", kLoads, 32, "rgb24"},
+    {"q/rgba16-1924.bmp", kRefused, 0, nullptr},
+    {"q/rgba16-4444.bmp", kLoads, 16, nullptr},
+    {"q/rgba16-5551.bmp", kLoads, 16, nullptr},
+    {"q/rgba32-1.bmp", kLoads, 32, "rgba32"},
+    {"q/rgba32-1010102.bmp", kLoads, 32, "rgba32-1010102", 1},
+    {"q/rgba32-2.bmp", kLoads, 32, "rgba32"},
+    {"q/rgba32-61754.bmp", kLoads, 32, "rgba32-61754", 1},
+    {"q/rgba32-81284.bmp", kLoads, 32, "rgba32-81284", 1},
+    {"q/rgba32abf.bmp", kRefused, 0, nullptr},
+    {"q/rgba32h56.bmp", kLoads, 32, "rgba32"},
+    {"q/rgba64.bmp", kRefused, 0, nullptr},
+
+    {"b/badbitcount.bmp", kRefused, 0, nullptr},
+    {"b/badbitssize.bmp", kLoads, 1, "pal1"},
+    {"b/baddens1.bmp", kLoads, 1, "pal1"},
+    {"b/baddens2.bmp", kLoads, 1, "pal1"},
+    {"b/badfilesize.bmp", kLoads, 1, "pal1"},
+    {"b/badheadersize.bmp", kLoads, 1, "pal1"},
+    {"b/badpalettesize.bmp", kEither, 8, nullptr},
+    {"b/badplanes.bmp", kRefused, 0, nullptr},
+    {"b/badrle.bmp", kRefused, 0, nullptr},
+    {"b/badrle4.bmp", kRefused, 0, nullptr},
+    {"b/badrle4bis.bmp", kRefused, 0, nullptr},
+    {"b/badrle4ter.bmp", kRefused, 0, nullptr},
+    {"b/badrlebis.bmp", kRefused, 0, nullptr},
+    {"b/badrleter.bmp", kRefused, 0, nullptr},
+    {"b/badwidth.bmp", kRefused, 0, nullptr},
+    {"b/pal8badindex.bmp", kLoads, 8, nullptr},
+    {"b/reallybig.bmp", kRefused, 0, nullptr},
+    {"b/rgb16-880.bmp", kRefused, 0, nullptr},
+    {"b/rletopdown.bmp", kRefused, 0, nullptr},
+    {"b/shortfile.bmp", kRefused, 0, nullptr},
+
+    {"x/ba-bm.bmp", kRefused, 0, nullptr},
+};
+
+// A loaded pixel against the reference picture's, each channel at most slack apart: channels
+// of fewer than 8 bits are scaled to the nearest 8-bit value, where the pictures repeat the
+// channel's top bits (slack 1). A fully transparent pixel has no colour in the pictures.
+bool SameColour(ARGB got, ARGB want, int slack) {
+    if (got >> 24 == 0 && want >> 24 == 0) return true;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF);
+        if (d < -slack || d > slack) return false;
     }
+    return true;
 }
 
-// The g/ images at 1, 4, 8, 24 and 32 bits without compression against the suite's reference
-// pictures (decoded by ImageMagick).
-TEST_F(BmpFiles, SuiteImagesShowTheirReferencePixels) {
-    if (!kx5::test::HaveImageMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    const struct {
-        const char* file;
-        const char* reference;
-    } cases[] = {
-        {"pal1", "pal1"},     {"pal1bg", "pal1bg"},  {"pal1wb", "pal1"},   {"pal4", "pal4"},
-        {"pal4gs", "pal4gs"}, {"pal8", "pal8"},      {"pal8-0", "pal8"},   {"pal8gs", "pal8gs"},
-        {"pal8topdown", "pal8"}, {"pal8v4", "pal8"}, {"pal8v5", "pal8"},
-        {"pal8w124", "pal8w124"}, {"pal8w125", "pal8w125"}, {"pal8w126", "pal8w126"},
-        {"rgb24", "rgb24"},   {"rgb24pal", "rgb24"}, {"rgb32", "rgb24"},   {"rgb32bf", "rgb24"},
-        {"rgb32bfdef", "rgb24"},
-    };
+TEST_F(BmpFiles, EverySuiteFileGivesItsOutcomeAndPixels) {
+    std::vector<std::string> listed;
+    for (const SuiteCase& c : kSuite) listed.push_back(c.file);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, SuiteFiles()) << "the table names every file of the suite, once";
+    const bool magick = kx5::test::HaveImageMagick();
     const std::string refs = std::string(KX5_TEST_DATA) + "/bmpsuite/reference/";
-    for (const auto& c : cases) {
-        int w = 0, h = 0;
-        const std::vector<uint32_t> expected = kx5::test::MagickPixels(refs + c.reference + ".png", &w, &h);
-        ASSERT_FALSE(expected.empty()) << c.reference;
+    for (const SuiteCase& c : kSuite) {
+        SCOPED_TRACE(c.file);
         Bitmap* b = nullptr;
-        ASSERT_EQ(Load(DevicePath(std::string("g/") + c.file + ".bmp"), &b), Ok) << c.file;
-        ASSERT_EQ(b->width, w) << c.file;
-        ASSERT_EQ(b->height, h) << c.file;
-        int wrong = 0;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                ARGB got = 0;
-                b->GetPixel(x, y, &got);
-                // pal1 (biClrUsed 2) reads its table; the reference is opaque throughout.
-                if (got != expected[size_t(y) * w + x] && wrong++ < 3) {
-                    ADD_FAILURE() << c.file << " (" << x << ", " << y << "): " << std::hex << got
-                                  << " != " << expected[size_t(y) * w + x];
+        const GpStatus status = Load(DevicePath(c.file), &b);
+        ASSERT_NE(b, nullptr);
+        if (c.outcome == kLoads) {
+            EXPECT_EQ(status, Ok);
+        } else if (c.outcome == kRefused) {
+            EXPECT_EQ(status, Win32Error);
+        } else {
+            EXPECT_TRUE(status == Ok || status == Win32Error) << status;
+        }
+        if (status != Ok) {
+            EXPECT_EQ(b->bits, nullptr);
+            KXGdipDisposeImage(reinterpret_cast<GpImage*>(b));
+            continue;
+        }
+        EXPECT_GT(b->width, 0);
+        EXPECT_NE(b->bits, nullptr);
+        EXPECT_EQ(b->bitsPerPixel, c.bits);
+        // Every pixel is read: a table index or mask past the data would be a sanitizer error.
+        for (int y = 0; y < b->height; ++y) {
+            for (int x = 0; x < b->width; ++x) Pixel(b, x, y);
+        }
+        if (c.reference && magick) {
+            int w = 0, h = 0;
+            const std::vector<uint32_t> expected =
+                kx5::test::MagickPixels(refs + c.reference + ".png", &w, &h);
+            ASSERT_FALSE(expected.empty()) << c.reference;
+            ASSERT_EQ(b->width, w);
+            ASSERT_EQ(b->height, h);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const ARGB got = Pixel(b, x, y), want = expected[size_t(y) * w + x];
+                    if (!SameColour(got, want, c.slack) && wrong++ < 3) {
+                        ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << got
+                                      << " != " << want;
+                    }
                 }
             }
         }
         KXGdipDisposeImage(reinterpret_cast<GpImage*>(b));
     }
+    if (!magick) GTEST_SKIP() << "ImageMagick's convert is not installed: no picture compared";
 }
 
 // Files ImageMagick writes, bottom-up and rewritten top-down, against its own decoding.
