@@ -1,0 +1,215 @@
+// The resource limits of docs/limits.md, each on both sides of its boundary.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "fonts/GlyphMask.h"
+#include "fonts/PostScriptTestSupport.h"
+#include "fonts/Type2Charstring.h"
+#include "geometry/GrowableArray.h"
+#include "geometry/Matrix.h"
+#include "geometry/Path.h"
+#include "graphics/GraphicsTestSupport.h"
+#include "surfaces/Bitmap.h"
+#include "surfaces/BmpLoader.h"
+#include "surfaces/BmpTestSupport.h"
+#include "surfaces/MaskBitmap.h"
+
+namespace kx5::test {
+namespace {
+
+// A 32-bit BMP of width x height whose pixels are all there (zero bytes).
+std::string WholeBmp(int32_t width, int32_t height) {
+    BmpSpec spec;
+    spec.width = width, spec.height = height, spec.bits = 32;
+    std::string file = MakeBmp(spec);
+    file.resize(file.size() + size_t(width) * 4 * size_t(height < 0 ? -height : height));
+    return file;
+}
+
+// Exactly kMaxBmpPixelBytes of pixels load; one row more is refused before anything is read
+// or allocated.
+TEST(Limits, BmpPixelMemory) {
+    const int32_t width = 8192, rows = int32_t(kMaxBmpPixelBytes / (4 * width));
+    ASSERT_EQ(uint64_t(width) * 4 * rows, kMaxBmpPixelBytes);
+    for (const int32_t height : {rows, -rows}) {
+        const std::string file = WholeBmp(width, height);
+        Bitmap* b = DecodeBmp(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->lastStatus, Ok) << height;
+        EXPECT_EQ(b->height, rows);
+        ARGB c = 0;
+        b->GetPixel(width - 1, rows - 1, &c);
+        EXPECT_EQ(c, 0xFF000000u);
+        Delete(b);
+    }
+    for (const int32_t height : {rows + 1, -(rows + 1)}) {
+        BmpSpec spec;
+        spec.width = width, spec.height = height, spec.bits = 32;
+        const std::string file = MakeBmp(spec);  // no pixels: the size is refused first
+        Bitmap* b = DecodeBmp(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->lastStatus, Win32Error) << height;
+        EXPECT_EQ(b->bits, nullptr);
+        Delete(b);
+    }
+}
+
+// DIB sections hold at most INT32_MAX bytes of pixels: a bitmap made from a 24-bit context
+// one row past that gets no pixels and Win32Error.
+TEST(Limits, BitmapFromGraphicsPixelMemory) {
+    WhiteTarget target(4, 4);
+    GpGraphics* g = reinterpret_cast<GpGraphics*>(target.g);
+    const int32_t width = 65536, stride = 3 * width;
+    const int32_t rows = int32_t(INT32_MAX / stride);  // the most that fit
+    const struct {
+        int32_t width, height;
+        GpStatus status;
+    } cases[] = {
+        {width, rows + 1, Win32Error},
+        {width, -(rows + 1), Win32Error},
+        {INT32_MAX, 1, Win32Error},
+        {1, INT32_MAX, Win32Error},
+        {0, 5, Win32Error},
+        {1024, 1024, Ok},
+    };
+    for (const auto& c : cases) {
+        GpBitmap* bitmap = nullptr;
+        EXPECT_EQ(KXGdipCreateBitmapFromGraphics(c.width, c.height, g, &bitmap), c.status)
+            << c.width << " x " << c.height;
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(reinterpret_cast<Bitmap*>(bitmap)->bits != nullptr, c.status == Ok);
+        KXGdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+    }
+}
+
+// Glyph masks: a side of at most 65535 pixels (what the coverage stream addresses) and at
+// most 4096 x 4096 pixels in all; past either the glyph draws nothing and no mask is made.
+TEST(Limits, GlyphMaskSize) {
+    const struct {
+        int32_t width, height;
+        bool drawable;
+    } boxes[] = {
+        {0, 0, true},           {1, 1, true},
+        {65535, 1, true},       {65536, 1, false},
+        {1, 65535, true},       {1, 65536, false},
+        {4096, 4096, true},     {4097, 4096, false},
+        {65535, 256, true},     {65535, 257, false},
+        {-1, 10, false},        {INT32_MAX, INT32_MAX, false},
+    };
+    for (const auto& b : boxes) {
+        EXPECT_EQ(GlyphBoxIsDrawable(IntRect{0, 0, b.width, b.height}), b.drawable)
+            << b.width << " x " << b.height;
+    }
+    // An outline filling its box: the mask is made at the limit, not one pixel past. (The
+    // outline is moved right by kGlyphNudge in its mask, which takes one column more.)
+    for (const int32_t side : {4096, 4097}) {
+        Path square;
+        const FixedPoint corners[4] = {P(0, 0), P(side - 2, 0), P(side - 2, 4095), P(0, 4095)};
+        ASSERT_EQ(square.AddPolygon(corners, 4), Ok);
+        Matrix identity;
+        MaskBitmap* mask = BuildGlyphMask(square, identity, IntRect{0, 0, side, 4096});
+        EXPECT_EQ(mask != nullptr, side == 4096) << side;
+        if (mask) {
+            EXPECT_EQ(mask->width, 4096);
+            EXPECT_EQ(mask->height, 4096);
+        }
+        Delete(mask);
+    }
+}
+
+// A subroutine chain of depth levels below the glyph: the glyph moves to (10, 10), the
+// deepest subroutine draws a line of 50 units, and the glyph a second line after the calls.
+struct Chain {
+    Bytes glyph;
+    std::vector<Bytes> subrs;
+};
+Chain SubroutineChain(int depth, int bias) {
+    Chain c;
+    for (int i = 0; i + 1 < depth; ++i) c.subrs.push_back(Cs({{{i + 1 - bias}, {10}}, {{}, {11}}}));
+    c.subrs.push_back(Cs({{{50, 0}, {5}}, {{}, {11}}}));
+    c.glyph = Cs({{{10, 10}, {21}}, {{-bias}, {10}}, {{0, 50}, {5}}, {{}, {14}}});
+    return c;
+}
+
+// Subroutine calls nest kMaxSubroutineNesting deep; the call that would go one deeper ends
+// the glyph, in CFF (biased subroutine numbers) and Type 1 charstrings alike.
+TEST(Limits, SubroutineNesting) {
+    ASSERT_EQ(kMaxSubroutineNesting, 10);
+    for (const bool type1 : {false, true}) {
+        for (const int depth : {kMaxSubroutineNesting, kMaxSubroutineNesting + 1}) {
+            SCOPED_TRACE(std::string(type1 ? "Type 1, " : "CFF, ") + std::to_string(depth));
+            const Chain chain = SubroutineChain(depth, type1 ? 0 : 107);
+            Bytes data;
+            uint32_t glyph = 1;
+            if (type1) {
+                Type1Recipe recipe;
+                recipe.subrs = chain.subrs;
+                recipe.glyphs = {{".notdef", Cs({{{}, {14}}})}, {"A", chain.glyph}};
+                data = BuildType1(recipe);
+                glyph = 2;
+            } else {
+                CffRecipe recipe;
+                recipe.charstrings = {Cs({{{}, {14}}}), chain.glyph};
+                recipe.subrs = chain.subrs;
+                data = BuildCff(recipe);
+            }
+            FontPtr font = FontFromBytes(data);
+            PostScriptFont* f = AsPostScript(font);
+            ASSERT_NE(f, nullptr);
+            Path path;
+            Outline(*f, glyph, &path);
+            // Within the limit both lines are drawn; past it the glyph ends before either, its
+            // figure closed at the start point.
+            std::vector<std::pair<int, int>> points;
+            for (uint32_t i = 0; i < path.PointCount(); ++i)
+                points.push_back({int(FixedFloor(path.points[i].x)), int(FixedFloor(path.points[i].y))});
+            using Points = std::vector<std::pair<int, int>>;
+            if (depth <= kMaxSubroutineNesting) {
+                EXPECT_EQ(points, (Points{{10, 10}, {60, 10}, {60, 10}, {60, 60}, {60, 60}, {10, 10}}));
+            } else {
+                EXPECT_EQ(points, (Points{{10, 10}, {10, 10}}));
+            }
+        }
+    }
+}
+
+// Arrays (path points and types, figure lengths, dash and compound arrays, copies of the
+// caller's arrays) hold at most kMaxArrayElements elements; a request for one more fails as
+// OutOfMemory before anything is allocated or read, and the path stays as it was.
+TEST(Limits, ArrayElements) {
+    ASSERT_EQ(kMaxArrayElements, 0x0FFFFFFFu);
+    CapacityPlan at(0), past(0), steps(0);
+    at.Request(kMaxArrayElements);
+    past.Request(uint64_t(kMaxArrayElements) + 1);
+    EXPECT_FALSE(at.tooLarge);
+    EXPECT_EQ(at.capacity, kMaxArrayElements);
+    EXPECT_TRUE(past.tooLarge);
+    steps.RequestSteps(3, 4, (kMaxArrayElements - 3) / 4 + 1);
+    EXPECT_TRUE(steps.tooLarge);
+
+    Path path;
+    ASSERT_EQ(path.AddLine(P(0, 0), P(1, 1)), Ok);
+    // Two points and four per rectangle: one rectangle past the limit.
+    const int32_t rectangles = int32_t((kMaxArrayElements - 2) / 4 + 1);
+    EXPECT_EQ(path.AddRectangles(nullptr, rectangles), OutOfMemory);
+    EXPECT_EQ(path.AddLines(nullptr, int32_t(kMaxArrayElements - 1)), OutOfMemory);
+    EXPECT_EQ(path.PointCount(), 2u);
+
+    GpPath* handle = nullptr;
+    ASSERT_EQ(KXGdipCreatePath(FillModeAlternate, &handle), Ok);
+    // The counts of the exports are checked before the caller's array is read.
+    const FixedPoint one[1] = {P(1, 1)};
+    const Fixed dash[1] = {FixedFromInt(1)};
+    EXPECT_EQ(KXGdipAddPathLine2(handle, one, INT(kMaxArrayElements + 1)), OutOfMemory);
+    EXPECT_EQ(KXGdipAddPathLine2(handle, one, -1), OutOfMemory);
+    GpPen* pen = nullptr;
+    ASSERT_EQ(KXGdipCreatePen1(0xFF000000, FixedFromInt(1), UnitPixel, &pen), Ok);
+    EXPECT_EQ(KXGdipSetPenDashArray(pen, dash, INT(kMaxArrayElements + 1)), OutOfMemory);
+    KXGdipDeletePen(pen);
+    KXGdipDeletePath(handle);
+}
+
+}  // namespace
+}  // namespace kx5::test
