@@ -9,8 +9,10 @@
 namespace kx5 {
 
 // Tests set a countdown: after that many more successful allocations, every allocation
-// fails until the countdown is set to -1 (the default: never fail).
+// fails until the countdown is set to -1 (the default: never fail). Setting it also clears
+// the count of allocations refused since, which tells a test whether its countdown ran out.
 void SetAllocationFailureCountdown(long countdown);
+long AllocationsRefused();
 bool AllocationShouldFail();
 
 inline void* Allocate(size_t bytes) {
