@@ -302,10 +302,11 @@ std::u16string DevicePath(const std::string& relative) {
 // Every file of the suite with what the loader makes of it. Loads: Ok with pixels of the
 // given depth, compared pixel for pixel with the suite's reference picture where one is named
 // (16-bit images load without a pixel format and are not read). Refused: Win32Error and no
-// pixels (RLE, OS/2 headers, JPEG and PNG inside BMP, 2 and 64 bits, damaged layouts). Either:
-// a questionable file that may go either way, but cleanly. Fields the loader does not examine
-// (file size, image size, density) leave the bad files that only damage them loadable.
-enum Outcome { kLoads, kRefused, kEither };
+// pixels (RLE, OS/2 1.x headers, JPEG and PNG inside BMP, 2 and 64 bits, 16-bit masks the
+// device has no format for, damaged layouts). The questionable files are pinned to what the
+// loader does with them today. Fields the loader does not examine (file size, image size,
+// density) leave the bad files that only damage them loadable.
+enum Outcome { kLoads, kRefused };
 struct SuiteCase {
     const char* file;
     Outcome outcome;
@@ -348,12 +349,12 @@ const SuiteCase kSuite[] = {
     {"q/pal2color.bmp", kRefused, 0, nullptr},
     {"q/pal4rlecut.bmp", kRefused, 0, nullptr},
     {"q/pal4rletrns.bmp", kRefused, 0, nullptr},
-    {"q/pal8offs.bmp", kEither, 8, nullptr},
+    {"q/pal8offs.bmp", kLoads, 8, "pal8"},
     {"q/pal8os2-hs.bmp", kRefused, 0, nullptr},
     {"q/pal8os2-sz.bmp", kRefused, 0, nullptr},
     {"q/pal8os2sp.bmp", kRefused, 0, nullptr},
     {"q/pal8os2v2-16.bmp", kRefused, 0, nullptr},
-    {"q/pal8os2v2-40sz.bmp", kEither, 8, nullptr},
+    {"q/pal8os2v2-40sz.bmp", kLoads, 8, "pal8"},
     {"q/pal8os2v2-sz.bmp", kLoads, 8, "pal8"},
     {"q/pal8os2v2.bmp", kLoads, 8, "pal8"},
     {"q/pal8oversizepal.bmp", kLoads, 8, "pal8"},
@@ -392,7 +393,7 @@ const SuiteCase kSuite[] = {
     {"b/baddens2.bmp", kLoads, 1, "pal1"},
     {"b/badfilesize.bmp", kLoads, 1, "pal1"},
     {"b/badheadersize.bmp", kLoads, 1, "pal1"},
-    {"b/badpalettesize.bmp", kEither, 8, nullptr},
+    {"b/badpalettesize.bmp", kLoads, 8, nullptr},
     {"b/badplanes.bmp", kRefused, 0, nullptr},
     {"b/badrle.bmp", kRefused, 0, nullptr},
     {"b/badrle4.bmp", kRefused, 0, nullptr},
@@ -434,13 +435,7 @@ TEST_F(BmpFiles, EverySuiteFileGivesItsOutcomeAndPixels) {
         Bitmap* b = nullptr;
         const GpStatus status = Load(DevicePath(c.file), &b);
         ASSERT_NE(b, nullptr);
-        if (c.outcome == kLoads) {
-            EXPECT_EQ(status, Ok);
-        } else if (c.outcome == kRefused) {
-            EXPECT_EQ(status, Win32Error);
-        } else {
-            EXPECT_TRUE(status == Ok || status == Win32Error) << status;
-        }
+        EXPECT_EQ(status, c.outcome == kLoads ? Ok : Win32Error);
         if (status != Ok) {
             EXPECT_EQ(b->bits, nullptr);
             KXGdipDisposeImage(reinterpret_cast<GpImage*>(b));
