@@ -35,7 +35,7 @@ for program in $targets; do
         names+=("$program.$i")
     done
 done
-"$build/tests/kx5session" >"$logs/kx5session" 2>&1 &
+"$build/tests/kx5session" "$logs/scratch" >"$logs/kx5session" 2>&1 &
 pids+=($!)
 names+=(kx5session)
 

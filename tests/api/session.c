@@ -3,11 +3,12 @@
  * draws, images, the font collection, fonts, resource fonts, text, glyph outlines and the
  * lifecycle. Everything it makes it deletes, so a leak checker (valgrind or LeakSanitizer)
  * run over it finds nothing when the library frees what it should.
- *   kx5session [scratch-folder]   (the device root comes from KX5_ROOT) */
+ *   kx5session scratch-folder   (made when missing; the device root comes from KX5_ROOT) */
 #include <kx5gdip.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 static int failures;
 
@@ -406,7 +407,7 @@ static void FontsAndText(GpGraphics* g, GpBrush* brush) {
 }
 
 int main(int argc, char** argv) {
-    const char* scratch = argc > 1 ? argv[1] : "/tmp";
+    const char* scratch = argc > 1 ? argv[1] : NULL;
     uintptr_t token = 0;
     GpGraphics *screen = NULL, *window = NULL;
     GpBrush* brushes[kBrushes];
@@ -415,6 +416,11 @@ int main(int argc, char** argv) {
     HDC dc;
     int i, round;
     const INT size[2] = {100, 90};
+    if (!scratch) {
+        fprintf(stderr, "usage: kx5session scratch-folder\n");
+        return 2;
+    }
+    mkdir(scratch, 0777);
     if (!KXCreateDisplay(160, 120, 24, 96)) {
         fprintf(stderr, "no display\n");
         return 1;
