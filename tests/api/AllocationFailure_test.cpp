@@ -23,6 +23,7 @@ namespace kx5::test {
 namespace {
 
 constexpr long kSkipped = -100;  // a step whose object an earlier failure left unmade
+constexpr long kEmptyOutline = -101;  // a glyph outline of 0 bytes
 
 Fixed I(int v) { return FixedFromInt(v); }
 
@@ -76,13 +77,22 @@ bool Selected(const char16_t* name) { return KXGdipSelectFont(name) != 0; }
 struct Step {
     std::string name;
     std::function<long(Objects&)> run;
-    std::set<long> onFailure;  // statuses the failing call may give besides OutOfMemory
+    std::set<long> onFailure;  // statuses the failing call may give besides OutOfMemory: Ok
+                               // where the failure is silent
+    std::set<long> afterFailure = {};  // what it may give after an earlier call failed
 };
 
 // Runs call when every object is there, else reports the step skipped.
 template <class... T>
 bool Have(T*... objects) {
     return ((objects != nullptr) && ...);
+}
+
+long GlyphOutline(Objects& o) {
+    if (!o.font) return kSkipped;
+    GLYPHMETRICS gm;
+    const UINT size = KXGdipGetGlyphOutline(o.font, 'D', GGO_NATIVE, &gm, 0, nullptr, nullptr);
+    return size == GDI_ERROR ? long(GenericError) : size == 0 ? kEmptyOutline : long(Ok);
 }
 
 std::vector<Step> Session(const Bytes& caseFont, const Bytes& cff) {
@@ -168,13 +178,14 @@ std::vector<Step> Session(const Bytes& caseFont, const Bytes& cff) {
         {"FillPie clipped", [](O& o) { return Have(o.g, o.hatch) ? KXGdipFillPie(o.g, O::B(o.hatch), I(10), I(10), I(70), I(60), I(10), I(200)) : kSkipped; }, {Ok}},
         {"ResetClip", [](O& o) { return Have(o.g) ? KXGdipResetClip(o.g) : kSkipped; }, {}},
         // Strokes.
-        {"DrawRectangle", [](O& o) { return Have(o.g, o.plain) ? KXGdipDrawRectangle(o.g, o.plain, I(4), I(4), I(80), I(60)) : kSkipped; }, {}},
-        {"DrawLine dashed", [](O& o) { return Have(o.g, o.pen) ? KXGdipDrawLine(o.g, o.pen, I(5), I(70), I(45), I(60)) : kSkipped; }, {}},
-        {"DrawLines compound", [=](O& o) { return Have(o.g, o.brushPen) ? KXGdipDrawLines(o.g, o.brushPen, zig, 5) : kSkipped; }, {}},
-        {"DrawBeziers", [=](O& o) { return Have(o.g, o.plain) ? KXGdipDrawBeziers(o.g, o.plain, curve, 4) : kSkipped; }, {}},
-        {"DrawEllipse", [](O& o) { return Have(o.g, o.plain) ? KXGdipDrawEllipse(o.g, o.plain, I(20), I(15), I(30), I(20)) : kSkipped; }, {}},
+        {"DrawRectangle", [](O& o) { return Have(o.g, o.plain) ? KXGdipDrawRectangle(o.g, o.plain, I(4), I(4), I(80), I(60)) : kSkipped; }, {Ok}},
+        {"DrawLine dashed", [](O& o) { return Have(o.g, o.pen) ? KXGdipDrawLine(o.g, o.pen, I(5), I(70), I(30), I(66)) : kSkipped; }, {Ok}},
+        // Strokes cost a few allocations a join: short ones keep the sweep quick.
+        {"DrawLines compound", [=](O& o) { return Have(o.g, o.brushPen) ? KXGdipDrawLines(o.g, o.brushPen, zig, 3) : kSkipped; }, {Ok}},
+        {"DrawBezier", [](O& o) { return Have(o.g, o.plain) ? KXGdipDrawBezier(o.g, o.plain, I(5), I(5), I(15), I(25), I(25), I(-5), I(35), I(10)) : kSkipped; }, {Ok}},
         {"SetPenWidth", [](O& o) { return Have(o.plain) ? KXGdipSetPenWidth(o.plain, I(1)) : kSkipped; }, {}},
-        {"DrawPath one pixel", [](O& o) { return Have(o.g, o.plain, o.path) ? KXGdipDrawPath(o.g, o.plain, o.path) : kSkipped; }, {}},
+        {"DrawEllipse one pixel", [](O& o) { return Have(o.g, o.plain) ? KXGdipDrawEllipse(o.g, o.plain, I(20), I(15), I(30), I(20)) : kSkipped; }, {Ok}},
+        {"DrawPath one pixel", [](O& o) { return Have(o.g, o.plain, o.path) ? KXGdipDrawPath(o.g, o.plain, o.path) : kSkipped; }, {Ok}},
         // Images drawn, scaled through the filter weights.
         {"SetInterpolationMode", [](O& o) { return Have(o.g) ? KXGdipSetInterpolationMode(o.g, InterpolationModeHighQualityBicubic) : kSkipped; }, {}},
         {"DrawImageRectI", [](O& o) { return Have(o.g, o.dib) ? KXGdipDrawImageRectI(o.g, reinterpret_cast<GpImage*>(o.dib), 3, 3, 40, 31) : kSkipped; }, {}},
@@ -189,7 +200,7 @@ std::vector<Step> Session(const Bytes& caseFont, const Bytes& cff) {
         {"PlaceGlyph TrueType", [](O& o) {
              if (!Have(o.g, o.solid, o.m) || !Selected(u"case")) return kSkipped;
              return long(KXGdipPlaceGlyph(o.g, 1, o.m, O::B(o.solid), 0));
-         }, {GenericError}},
+         }, {Ok}},
         {"PlaceGlyphName Type 1", [](O& o) {
              if (!Have(o.g, o.solid) || !Selected(u"type1")) return kSkipped;
              GpMatrix* em = nullptr;
@@ -197,7 +208,7 @@ std::vector<Step> Session(const Bytes& caseFont, const Bytes& cff) {
              const long status = KXGdipPlaceGlyphName(o.g, "A", em, O::B(o.solid));
              KXGdipDeleteMatrix(em);
              return status;
-         }, {GenericError}},
+         }, {Ok}},
         {"PlaceGlyph CFF", [](O& o) {
              if (!Have(o.g, o.hatch) || !Selected(u"cff")) return kSkipped;
              GpMatrix* em = nullptr;
@@ -205,33 +216,37 @@ std::vector<Step> Session(const Bytes& caseFont, const Bytes& cff) {
              const long status = KXGdipPlaceGlyph(o.g, 1, em, O::B(o.hatch), 1);
              KXGdipDeleteMatrix(em);
              return status;
-         }, {GenericError}},
+         }, {Ok}},
         {"CreateFontFamilyFromName", [](O& o) { return KXGdipCreateFontFamilyFromName(u"Kx5 Test", nullptr, &o.family); }, {FontFamilyNotFound}},
-        {"CreateFont", [](O& o) { return Have(o.family) ? KXGdipCreateFont(o.family, I(15), FontStyleRegular, UnitPixel, &o.font) : kSkipped; }, {}},
+        {"CreateFont", [](O& o) { return Have(o.family) ? KXGdipCreateFont(o.family, I(15), FontStyleRegular, UnitPixel, &o.font) : kSkipped; }, {Ok}},
         {"DrawString", [](O& o) {
              const FixedRect layout{I(2), I(2), I(96), I(76)};
              return Have(o.g, o.font, o.gradient)
                         ? KXGdipDrawString(o.g, u"ABCDE\nEDCBA", -1, o.font, &layout, nullptr, O::B(o.gradient))
                         : kSkipped;
-         }, {}},
+         }, {Ok}},
         {"ExtTextOut", [](O& o) {
              const INT rect[4] = {0, 0, 100, 80};
              if (!Have(o.g, o.solid)) return kSkipped;
              const INT drawn = KXGdipExtTextOut(o.g, o.font, 5, 60, 0, rect, u"CAB", 3, nullptr, O::B(o.solid));
              return drawn == 1 ? long(Ok) : long(drawn);  // 1 when it drew
-         }, {}},
-        {"GetGlyphOutline", [](O& o) {
-             if (!Have(o.font)) return kSkipped;
-             GLYPHMETRICS gm;
-             const UINT size = KXGdipGetGlyphOutline(o.font, 'D', GGO_NATIVE, &gm, 0, nullptr, nullptr);
-             return size == GDI_ERROR ? long(GenericError) : long(Ok);
-         }, {GenericError}},
+         }, {Ok}},
+        // A composite glyph loses a component whose points were not had. A font whose glyph
+        // tables could not be read by KXGdipCreateFont (which still succeeds) has empty
+        // outlines until the next KXGdipCreateFont reads them.
+        {"GetGlyphOutline", GlyphOutline, {kEmptyOutline, Ok}, {kEmptyOutline}},
+        {"CreateFont again", [](O& o) { return Have(o.family) ? KXGdipCreateFont(o.family, I(15), FontStyleRegular, UnitPixel, &o.font) : kSkipped; }, {Ok}},
+        {"GetGlyphOutline again", GlyphOutline, {kEmptyOutline, Ok}},
         {"RemoveFontResource", [](O&) { return Selected(u"cff") ? KXGdipRemoveFontResource(u"cff") : kSkipped; }, {}},
     };
     return s;
 }
 
-class AllocationFailure : public ::testing::Test {
+// The sweep is split in kParts interleaved parts (part k takes n = k, k + kParts, ...) that
+// run side by side under ctest and in the sanitizer build's shards.
+constexpr int kParts = 4;
+
+class AllocationFailure : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         ASSERT_EQ(StartCount(), 0) << "another test left the library started";
@@ -289,7 +304,7 @@ class AllocationFailure : public ::testing::Test {
     Bytes caseFont_, cff_;
 };
 
-TEST_F(AllocationFailure, EveryFailurePointFailsCleanlyAndLeavesTheSessionUsable) {
+TEST_P(AllocationFailure, EveryFailurePointFailsCleanlyAndLeavesTheSessionUsable) {
     int failedAt = 0;
     const std::vector<long> reference = RunSession(-1, &failedAt);
     const std::vector<Step> steps = Session(caseFont_, cff_);
@@ -300,37 +315,40 @@ TEST_F(AllocationFailure, EveryFailurePointFailsCleanlyAndLeavesTheSessionUsable
     std::vector<int> perStep(steps.size(), 0);
     int outOfMemory = 0, silent = 0;  // failing calls that said OutOfMemory, or their usual status
     std::set<std::string> faults;  // each kind of wrong answer once
-    long n = 0;
-    for (;; ++n) {
+    long n = GetParam(), points = 0;
+    for (;; n += kParts, ++points) {
         const std::vector<long> got = RunSession(n, &failedAt);
         if (failedAt < 0) break;  // the session makes fewer than n + 1 allocations
         ++perStep[size_t(failedAt)];
         const Step& failing = steps[size_t(failedAt)];
         const long status = got[size_t(failedAt)];
         outOfMemory += status == OutOfMemory;
-        silent += status != OutOfMemory && status == reference[size_t(failedAt)];
-        if (status != OutOfMemory && status != reference[size_t(failedAt)] &&
-            !failing.onFailure.count(status)) {
+        silent += status == Ok;
+        if (status != OutOfMemory && !failing.onFailure.count(status)) {
             faults.insert(failing.name + " gave " + std::to_string(status) + " (first at n = " +
                           std::to_string(n) + ")");
         }
         for (size_t i = size_t(failedAt) + 1; i < got.size(); ++i) {
-            if (got[i] == reference[i] || got[i] == kSkipped) continue;
+            if (got[i] == reference[i] || got[i] == kSkipped || steps[i].afterFailure.count(got[i]))
+                continue;
             faults.insert("after " + failing.name + " failed, " + steps[i].name + " gave " +
                           std::to_string(got[i]) + ", not " + std::to_string(reference[i]));
         }
-        if (faults.size() > 40 || n > 200000) break;
+        if (faults.size() > 40 || points > 100000) break;
     }
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
-    printf("[ sweep    ] %ld failure points: %d OutOfMemory, %d with the usual status (strokes'\n"
-           "             pieces, glyphs, text), %d with another named status; per call", n,
-           outOfMemory, silent, int(n) - outOfMemory - silent);
+    printf("[ sweep    ] part %d of %d: %ld failure points: %d OutOfMemory, %d with the usual\n"
+           "             status (strokes' pieces, glyphs, text), %d with another named status;\n"
+           "             per call", GetParam() + 1, kParts, points, outOfMemory, silent,
+           int(points) - outOfMemory - silent);
     for (size_t i = 0; i < steps.size(); ++i) {
         if (perStep[i]) printf(", %s %d", steps[i].name.c_str(), perStep[i]);
     }
     printf("\n");
-    EXPECT_GT(n, 0);
+    EXPECT_GT(points, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, AllocationFailure, ::testing::Range(0, kParts));
 
 }  // namespace
 }  // namespace kx5::test
