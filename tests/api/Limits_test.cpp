@@ -21,9 +21,9 @@ namespace {
 
 // A 32-bit BMP of width x height whose pixels are all there (zero bytes).
 std::string WholeBmp(int32_t width, int32_t height) {
-    BmpSpec spec;
-    spec.width = width, spec.height = height, spec.bits = 32;
-    std::string file = MakeBmp(spec);
+    BmpSpec layout;
+    layout.width = width, layout.height = height, layout.bits = 32;
+    std::string file = MakeBmp(layout);
     file.resize(file.size() + size_t(width) * 4 * size_t(height < 0 ? -height : height));
     return file;
 }
@@ -45,9 +45,9 @@ TEST(Limits, BmpPixelMemory) {
         Delete(b);
     }
     for (const int32_t height : {rows + 1, -(rows + 1)}) {
-        BmpSpec spec;
-        spec.width = width, spec.height = height, spec.bits = 32;
-        const std::string file = MakeBmp(spec);  // no pixels: the size is refused first
+        BmpSpec layout;
+        layout.width = width, layout.height = height, layout.bits = 32;
+        const std::string file = MakeBmp(layout);  // no pixels: the size is refused first
         Bitmap* b = DecodeBmp(reinterpret_cast<const uint8_t*>(file.data()), file.size());
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->lastStatus, Win32Error) << height;
