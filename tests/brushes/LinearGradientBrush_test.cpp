@@ -479,3 +479,30 @@ TEST(LinearGradientBrush, ShapesAndOriginsNearTheEndsOfTheRangeStayInTheCache) {
 
 }  // namespace
 }  // namespace kx5
+
+namespace kx5 {
+namespace {
+
+// A period longer than the cache may be refuses the fill at once instead of building a cache
+// of that many pixels: the fill reports OutOfMemory and paints nothing.
+TEST(LinearGradientBrush, PeriodsPastTheCacheLimitAreRefused) {
+    struct Case {
+        int x2, y2;
+        GpStatus status;
+    } cases[] = {
+        {(1 << 24) + 1, 0, OutOfMemory},  // one cell past 2^24 along the row
+        {2000000000, 0, OutOfMemory},
+        {0, 1 << 18, Ok},                 // 64 x 2^18 rows: exactly 2^24 pixels
+        {0, (1 << 18) + 1, OutOfMemory},
+        {0, -2000000000, OutOfMemory},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(8, 8);
+        Gradient gradient(0, 0, c.x2, c.y2);
+        EXPECT_EQ(canvas.FillRect(gradient.brush(), 0, 0, 8, 8), c.status) << c.x2 << " " << c.y2;
+        EXPECT_EQ(canvas.At(3, 3) == 0xFFFFFFu, c.status != Ok) << c.x2 << " " << c.y2;
+    }
+}
+
+}  // namespace
+}  // namespace kx5
