@@ -276,11 +276,16 @@ GpStatus Region::FromIntRect(const IntRect& rect, Region** out) {
 }
 
 GpStatus Region::FromPath(const Path& path, Region** out) {
+    return FromPathWithin(path, INT32_MAX, INT32_MAX, out);
+}
+
+GpStatus Region::FromPathWithin(const Path& path, int32_t limitX, int32_t limitY,
+                                Region** out) {
     *out = nullptr;
     Region* region = New<Region>();
     if (!region) return OutOfMemory;
     region->outside = region->infinite = region->empty = false;
-    const GpStatus status = region->PaintMask(path);
+    const GpStatus status = region->PaintMask(path, limitX, limitY);
     if (status != Ok) {
         Delete(region);
         return status;
@@ -290,10 +295,10 @@ GpStatus Region::FromPath(const Path& path, Region** out) {
 }
 
 // The path filled in white into a black mask reaching from the origin to the far corner of
-// its bounds, through a temporary context.
-GpStatus Region::PaintMask(const Path& path) {
-    const int64_t w = int64_t(path.bounds.x) + path.bounds.width;
-    const int64_t h = int64_t(path.bounds.y) + path.bounds.height;
+// its bounds, or to the limits when they are nearer, through a temporary context.
+GpStatus Region::PaintMask(const Path& path, int64_t limitX, int64_t limitY) {
+    const int64_t w = std::min(int64_t(path.bounds.x) + path.bounds.width, limitX);
+    const int64_t h = std::min(int64_t(path.bounds.y) + path.bounds.height, limitY);
     if (w > kMaxMaskSide || h > kMaxMaskSide) return OutOfMemory;
     if (w < 1 || h < 1) {
         // No pixel of the plane's positive quarter: a mask of 0 x 0, kept as none.

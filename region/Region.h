@@ -29,6 +29,10 @@ public:
     static GpStatus FromRect(const FixedRect& rect, Region** out);
     static GpStatus FromIntRect(const IntRect& rect, Region** out);
     static GpStatus FromPath(const Path& path, Region** out);
+    // The same, for a caller that only looks at pixels left of limitX and above limitY: the
+    // mask stops there, so a shape far larger than the caller's area costs no more than it.
+    static GpStatus FromPathWithin(const Path& path, int32_t limitX, int32_t limitY,
+                                   Region** out);
     // A copy; a copied mask is normalised into it.
     GpStatus Clone(Region** out) const;
 
@@ -72,7 +76,7 @@ private:
     // Replaces the mask (destroying the old one) and drops its rows.
     void SetMask(Bitmap* newMask);
     GpStatus Combine(const Region& other, CombineMode mode, bool everyRow);
-    GpStatus PaintMask(const Path& path);
+    GpStatus PaintMask(const Path& path, int64_t limitX, int64_t limitY);
     // Takes a new mask (null for 0 x 0; it may be the mask itself): infinite when all of it
     // is set and the outside flag is, empty when none of it is set, masked with the box of its
     // set pixels otherwise. The box is searched for unless known (then knownClear says

@@ -177,7 +177,10 @@ GpStatus DestinationRegion(Graphics* graphics, const GpPoint& p0, const GpPoint&
     Region* area = nullptr;
     Region* shape = nullptr;
     status = Region::FromIntRect(bounds, &area);
-    if (status == Ok) status = Region::FromPath(path, &shape);
+    // Only the surface's pixels are kept: a parallelogram far beyond it is painted no further.
+    if (status == Ok)
+        status = Region::FromPathWithin(path, bounds.x + bounds.width, bounds.y + bounds.height,
+                                        &shape);
     if (status == Ok) status = area->Combine(*shape, CombineModeIntersect);
     if (status == Ok && graphics->clip) status = area->Combine(*graphics->clip, CombineModeIntersect);
     Delete(shape);
@@ -189,10 +192,11 @@ GpStatus DestinationRegion(Graphics* graphics, const GpPoint& p0, const GpPoint&
     return Ok;
 }
 
-// Whether a region of the path's pixels gets a mask; the region reports OutOfMemory otherwise.
-bool MaskFits(const Path& path) {
-    return int64_t(path.bounds.x) + path.bounds.width <= kMaxMaskSide &&
-           int64_t(path.bounds.y) + path.bounds.height <= kMaxMaskSide;
+// Whether a region of the path's pixels, painted no further than limitX and limitY, gets a
+// mask; the region reports OutOfMemory otherwise.
+bool MaskFits(const Path& path, int64_t limitX, int64_t limitY) {
+    return std::min(int64_t(path.bounds.x) + path.bounds.width, limitX) <= kMaxMaskSide &&
+           std::min(int64_t(path.bounds.y) + path.bounds.height, limitY) <= kMaxMaskSide;
 }
 
 // The destination area of an upright rectangle without building its region: the scan rules
@@ -206,16 +210,17 @@ GpStatus UprightArea(Graphics* graphics, const GpPoint& p0, const GpPoint& p1, c
     Path path(FillModeAlternate);
     GpStatus status = ParallelogramPath(p0, p1, p2, &path);
     if (status != Ok) return status;
-    if (!MaskFits(path)) return OutOfMemory;
     IntRect bounds;
     graphics->GetSurfaceBounds(&bounds);
+    if (!MaskFits(path, int64_t(bounds.x) + bounds.width, int64_t(bounds.y) + bounds.height))
+        return OutOfMemory;
     if (bounds.width > 0 && bounds.height > 0) {
         Path surfacePath(FillModeAlternate);
         if (!surfacePath.IsValid()) return OutOfMemory;
         status = surfacePath.AddRectangle(0, 0, FixedFromInt(bounds.width),
                                           FixedFromInt(bounds.height));
         if (status != Ok) return status;
-        if (!MaskFits(surfacePath)) return OutOfMemory;
+        if (!MaskFits(surfacePath, INT64_MAX, INT64_MAX)) return OutOfMemory;
     }
     const int32_t far = p1.y == p0.y ? p1.x : p2.x, low = p1.y == p0.y ? p2.y : p1.y;
     area->members = nullptr;

@@ -241,3 +241,31 @@ TEST(ImageDrawing, BitmapFromGraphicsIsWhiteAtTheContextsDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A destination far larger than the surface costs only the surface's pixels, and one past the
+// largest region mask still draws: every canvas pixel is sampled from the source pixel it maps
+// back to.
+TEST(ImageDrawing, DestinationsFarBeyondTheSurfaceStillDraw) {
+    GpImage* image = MakeImage(2, 1, {0xFFFF0000, 0xFF0000FF});
+    struct Case {
+        int x, y, w, h;
+        COLORREF colour;
+    } cases[] = {
+        {0, 0, 40000, 40, RGB(255, 0, 0)},          // the left source pixel everywhere
+        {-50000, -2, 60000, 40, RGB(0, 0, 255)},    // five sixths across: the right one
+        {-3, -100000, 300, 2000000, RGB(255, 0, 0)},
+    };
+    for (const Case& k : cases) {
+        Canvas c(16, 8);
+        ASSERT_EQ(KXGdipSetInterpolationMode(c.g, InterpolationModeNearestNeighbor), Ok);
+        ASSERT_EQ(KXGdipDrawImageRectI(c.g, image, k.x, k.y, k.w, k.h), Ok) << k.x;
+        EXPECT_EQ(c.Drawn(), Block(0, 0, 16, 8)) << k.x;
+        EXPECT_EQ(c.At(0, 0), k.colour) << k.x;
+        EXPECT_EQ(c.At(15, 7), k.colour) << k.x;
+    }
+    KXGdipDisposeImage(image);
+}
+
+}  // namespace

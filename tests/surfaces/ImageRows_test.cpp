@@ -214,8 +214,8 @@ TEST(ScaledRows, UprightAreasKeepTheLimitsOfRegionMasks) {
     };
     const Case cases[] = {
         {20, 10, {0, 0}, {16383, 0}, {0, 5}},             // a mask 16384 wide: drawn
-        {20, 10, {0, 0}, {16384, 0}, {0, 5}},             // one column more
-        {20, 10, {2, 0}, {9, 0}, {2, 16384}},             // one row more
+        {20, 10, {0, 0}, {16384, 0}, {0, 5}},             // one column more: painted only
+        {20, 10, {2, 0}, {9, 0}, {2, 16384}},             // ... as far as the surface
         {20, 10, {16390, 1}, {2, 1}, {16390, 8}},         // mirrored, reaching far right
         {20, 10, {-100000, -3}, {10, -3}, {-100000, 8}},  // far to the left: drawn
         {20, 10, {-5, 20}, {15, 20}, {-5, -30}},          // upside down, past both edges
