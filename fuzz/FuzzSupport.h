@@ -1,0 +1,119 @@
+// Shared pieces of the fuzz targets: the library started for one input and stopped after it
+// (so the glyph cache and the default brushes start afresh and any leak shows), a device root
+// without fonts, a canvas with a graphics context, and a reader that turns input bytes into
+// call arguments.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "kx5gdip.h"
+#include "kx5platform.h"
+
+namespace kx5::fuzz {
+
+// The installed collection is read at every start: an empty root keeps that cheap and makes
+// each input's run independent of the host's fonts.
+inline void UseEmptyDeviceRoot() { KXSetDeviceRoot("/nonexistent-kx5-fuzz-root"); }
+
+struct Started {
+    Started() { ok = KXGdiplusStartup(nullptr, nullptr, nullptr) == Ok; }
+    ~Started() {
+        if (ok) KXGdiplusShutdown(0);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    bool ok;
+};
+
+// A library bitmap of bitCount bits (1, 4, 8, 24 or 32; a grey ramp as colour table) with a
+// graphics context on it.
+struct Canvas {
+    GpBitmap* bitmap = nullptr;
+    GpGraphics* g = nullptr;
+    Canvas(int width, int height, int bitCount = 24) {
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colors[256];
+        } info;
+        memset(&info, 0, sizeof info);
+        info.header.biSize = sizeof(BITMAPINFOHEADER);
+        info.header.biWidth = width;
+        info.header.biHeight = -height;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = WORD(bitCount);
+        info.header.biCompression = BI_RGB;
+        if (bitCount <= 8) {
+            const int n = 1 << bitCount;
+            info.header.biClrUsed = DWORD(n);
+            for (int i = 0; i < n; ++i) {
+                const BYTE v = BYTE(i * 255 / (n - 1));
+                info.colors[i] = RGBQUAD{v, v, v, 0};
+            }
+        }
+        if (KXGdipCreateBitmapFromGdiDib(reinterpret_cast<const BITMAPINFO*>(&info), nullptr,
+                                         &bitmap) != Ok)
+            return;
+        KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(bitmap), &g);
+    }
+    ~Canvas() {
+        if (g) KXGdipDeleteGraphics(g);
+        KXGdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+};
+
+struct SolidInk {
+    GpSolidFill* solid = nullptr;
+    explicit SolidInk(ARGB colour = 0xFF000000) { KXGdipCreateSolidFill(colour, &solid); }
+    ~SolidInk() { KXGdipDeleteBrush(reinterpret_cast<GpBrush*>(solid)); }
+    SolidInk(const SolidInk&) = delete;
+    SolidInk& operator=(const SolidInk&) = delete;
+    GpBrush* brush() const { return reinterpret_cast<GpBrush*>(solid); }
+};
+
+// Input bytes as values; past the end every read gives 0.
+class Bytes {
+  public:
+    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool Empty() const { return at_ >= size_; }
+    size_t Left() const { return at_ < size_ ? size_ - at_ : 0; }
+    uint8_t Peek() const { return at_ < size_ ? data_[at_] : 0; }
+    uint8_t U8() { return at_ < size_ ? data_[at_++] : 0; }
+    uint16_t U16() { return uint16_t(U8() | U8() << 8); }
+    uint32_t U32() { return U16() | uint32_t(U16()) << 16; }
+    uint64_t U64() { return U32() | uint64_t(U32()) << 32; }
+    int32_t Int() {
+        switch (U8() & 7) {
+        case 0: return int8_t(U8());
+        case 1: return int16_t(U16());
+        case 2: return int32_t(U32());
+        case 3: return INT32_MIN;
+        case 4: return INT32_MAX;
+        default: return U8() % 64;
+        }
+    }
+    // Mostly pixel-sized values with a fraction, sometimes any 64 bits or an edge value.
+    Fixed Value() {
+        const uint8_t kind = U8();
+        switch (kind & 15) {
+        case 0: return Fixed(U64());
+        case 1: return INT64_MIN;
+        case 2: return INT64_MAX;
+        case 3: return Fixed(int16_t(U16())) << 32;            // whole, up to 32767 pixels
+        case 4: return Fixed(int32_t(U32()));                  // below one pixel
+        case 5: return Fixed(uint64_t(int64_t(int32_t(U32()))) << 16);  // +-32768 with fraction
+        case 6: return Fixed(kind >> 4) - 8;                   // a few ulps around 0
+        default: return Fixed(uint64_t(int64_t(int16_t(U16()) % 160)) << 32) + Fixed(U16()) * 65536;
+        }
+    }
+
+  private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+}  // namespace kx5::fuzz
