@@ -13,9 +13,16 @@
 
 namespace kx5::fuzz {
 
+}  // namespace kx5::fuzz
+
 // The installed collection is read at every start: an empty root keeps that cheap and makes
-// each input's run independent of the host's fonts.
-inline void UseEmptyDeviceRoot() { KXSetDeviceRoot("/nonexistent-kx5-fuzz-root"); }
+// each input's run independent of the host's fonts. (Each target includes this header once.)
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    KXSetDeviceRoot("/nonexistent-kx5-fuzz-root");
+    return 0;
+}
+
+namespace kx5::fuzz {
 
 struct Started {
     Started() { ok = KXGdiplusStartup(nullptr, nullptr, nullptr) == Ok; }

@@ -3,6 +3,7 @@
 // Values are any Fixed, counts any INT: arrays are as long as the count when it is between 0
 // and kMaxArray, and short (or missing) when the count is negative or larger, which the
 // library must refuse before reading.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -468,11 +469,6 @@ void Step(Bytes& in, GpGraphics* g, GpGraphics* other, Objects& o) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    kx5::fuzz::UseEmptyDeviceRoot();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kx5::fuzz::Started library;
     if (!library.ok) return 0;
@@ -484,7 +480,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!canvas.g) return 0;
     Objects objects;
     static const bool trace = getenv("KX5_FUZZ_TRACE") != nullptr;
+    const auto start = std::chrono::steady_clock::now();
     for (int step = 0; step < kMaxSteps && !in.Empty(); ++step) {
+        // Every call is bounded, but many slow ones in a row are not worth the fuzzer's time.
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) break;
         if (trace) fprintf(stderr, "step %d at byte %zu: op %d\n", step, size - in.Left(),
                            in.Peek() % 40);
         Step(in, canvas.g, other.g, objects);

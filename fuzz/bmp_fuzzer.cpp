@@ -40,11 +40,6 @@ void DrawEveryWay(GpGraphics* g, GpImage* image, int w, int h, bool everyMode) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::UseEmptyDeviceRoot();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Started library;
     if (!library.ok) return 0;

@@ -14,11 +14,6 @@
 
 using namespace kx5;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::UseEmptyDeviceRoot();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Started library;
     if (!library.ok) return 0;

@@ -1,11 +1,6 @@
 // Type 1 fonts loaded from memory, every glyph placed.
 #include "fuzz/PostScriptFuzz.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    kx5::fuzz::UseEmptyDeviceRoot();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || data[0] != '%' || data[1] != '!') return 0;
     kx5::fuzz::PlacePostScriptGlyphs(data, size);

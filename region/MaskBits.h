@@ -14,8 +14,12 @@
 namespace kx5 {
 
 // The largest mask side: a mask holds at most 16384 x 16384 pixels (32 MiB). Regions whose
-// mask would be larger report OutOfMemory instead of asking for the memory.
-constexpr int32_t kMaxMaskSide = 16384;
+// mask would be larger report OutOfMemory instead of asking for the memory. The fuzz build
+// lowers it, so that one call stays far within the fuzzer's time limit under the sanitizers.
+#ifndef KX5_MAX_MASK_SIDE
+#define KX5_MAX_MASK_SIDE 16384
+#endif
+constexpr int32_t kMaxMaskSide = KX5_MAX_MASK_SIDE;
 
 // A new width x height mask (1 to kMaxMaskSide each), cleared to 0 when clear; null when out
 // of memory or out of bounds. Spans copied into it from a uniform source row are written a
