@@ -1,15 +1,17 @@
 // Sequences of calls on paths, regions, pens, brushes, matrices, clips and fills, decoded from
 // the input: each step a byte choosing the call and its object slots, then its arguments.
-// Values are any Fixed, counts any INT: arrays are as long as the count when it is between 0
-// and kMaxArray, and short (or missing) when the count is negative or larger, which the
-// library must refuse before reading.
+// Values are any Fixed. Counts are negative (the array then short or missing, which the
+// library must refuse before reading) or up to kMaxArray with an array that long: a caller's
+// positive count is the length of its array, which the library cannot check.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "api/Handles.h"
 #include "fuzz/FuzzSupport.h"
+#include "geometry/Path.h"
 
 using kx5::fuzz::Bytes;
 
@@ -17,7 +19,10 @@ namespace {
 
 constexpr int kSlots = 4;
 constexpr int kMaxSteps = 200;
-constexpr int kMaxArray = 4096;
+// Long enough for the counts' edges; a longer array only multiplies the work of one call.
+constexpr int kMaxArray = 1024;
+// Paths that grow past this are emptied again, for the same reason.
+constexpr uint32_t kMaxPathPoints = 1u << 15;
 
 struct Objects {
     GpPath* paths[kSlots] = {};
@@ -48,7 +53,7 @@ INT ArrayCount(Bytes& in) {
     switch (kind & 7) {
     case 0: return -1 - (kind >> 3);
     case 1: return INT32_MIN;
-    case 2: return INT32_MAX;
+    case 2: return kMaxArray;
     case 3: return in.U16() % (kMaxArray + 1);
     default: return kind >> 3;
     }
@@ -103,7 +108,7 @@ void Step(Bytes& in, GpGraphics* g, GpGraphics* other, Objects& o) {
     GpMatrix*& matrix = o.matrices[(slots >> 4) & 1];
     GpMatrix* matrix2 = o.matrices[(slots >> 5) & 1];
     const CombineMode combine = CombineMode(int8_t(in.U8()) % 8);
-    switch (op % 40) {
+    switch (op % 41) {
     case 0: {
         GpPath* p = nullptr;
         KXGdipCreatePath(GpFillMode(in.U8() & 1), &p);
@@ -456,6 +461,56 @@ void Step(Bytes& in, GpGraphics* g, GpGraphics* other, Objects& o) {
         if (KXGdipClonePen(pen, &p) == Ok) Replace(o.pens[(slots >> 6) & 3], p, KXGdipDeletePen);
         break;
     }
+    case 39: {
+        // Font, text and image exports without a font or image to work on: the checks of
+        // their arguments.
+        const char16_t* name = (slots & 1) ? u"Fuzz" : nullptr;
+        GpFontFamily* family = nullptr;
+        GpFont* font = nullptr;
+        GpFontCollection* collection = nullptr;
+        INT found = 0;
+        KXGdipNewInstalledFontCollection(&collection);
+        KXGdipGetFontCollectionFamilyCount(collection, &found);
+        GpFontFamily* families[4] = {};
+        KXGdipGetFontCollectionFamilyList(collection, in.Int() % 5, (slots & 2) ? families : nullptr,
+                                          &found);
+        if (KXGdipCreateFontFamilyFromName(name, collection, &family) == Ok) {
+            KXGdipCreateFont(family, in.Value(), in.Int(), GpUnit(in.Int()), &font);
+            KXGdipDeleteFontFamily(family);
+        }
+        GpFont* none = nullptr;
+        KXGdipCreateFont(nullptr, in.Value(), in.Int(), GpUnit(in.Int()), &none);
+        Fixed height;
+        KXGdipGetFontHeight(nullptr, g, &height);
+        KXGdipGetFontHeightGivenDPI(nullptr, in.Value(), &height);
+        const FixedRect box = Rect(in);
+        KXGdipDrawString(g, u"Fuzz", in.Int() % 8, nullptr, &box, nullptr, brush);
+        const INT rect[4] = {in.Int(), in.Int(), in.Int(), in.Int()};
+        KXGdipExtTextOut(g, nullptr, in.Int(), in.Int(), 0, rect, u"ab", 2, nullptr, brush);
+        KXGdipSelectFont(name);
+        KXGdipPlaceGlyph(g, in.U16(), matrix, brush, in.Int());
+        KXGdipPlaceGlyphName(g, (slots & 2) ? "A" : nullptr, matrix, brush);
+        KXGdipRemoveFontResource(name);
+        const uint8_t bytes[16] = {0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 4, 1, 0, 0, 0, 0};
+        KXGdipAddFontResourceMemory((slots & 4) ? bytes : nullptr, name, in.Int() % 17);
+        KXGdipRemoveFontResource(name);
+        GLYPHMETRICS metrics;
+        KXGdipGetGlyphOutline(nullptr, in.U16(), in.U8() % 4, &metrics, 0, nullptr, nullptr);
+        GpBitmap* bitmap = nullptr;
+        KXGdipCreateBitmapFromFile((slots & 8) ? u"\\nothing.bmp" : nullptr, &bitmap);
+        KXGdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+        bitmap = nullptr;
+        // Sizes up to 4096 a side: larger ones are the memory limit's business, not the checks'.
+        const INT w = in.Int() % 4097, h = in.Int() % 4097;
+        if (KXGdipCreateBitmapFromGraphics(w, h, (slots & 16) ? g : nullptr, &bitmap) == Ok) {
+            KXGdipDrawImageRectI(g, reinterpret_cast<GpImage*>(bitmap), in.Int(), in.Int(),
+                                 in.Int() % 4097, in.Int() % 4097);
+        }
+        KXGdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
+        KXGdipDrawImageI(g, nullptr, 0, 0);
+        KXGdipDeleteFont(font);
+        break;
+    }
     default:
         switch (in.U8() % 4) {
         case 0: KXGdipDeletePath(path), path = nullptr; break;
@@ -485,8 +540,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Every call is bounded, but many slow ones in a row are not worth the fuzzer's time.
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) break;
         if (trace) fprintf(stderr, "step %d at byte %zu: op %d\n", step, size - in.Left(),
-                           in.Peek() % 40);
+                           in.Peek() % 41);
         Step(in, canvas.g, other.g, objects);
+        for (GpPath* path : objects.paths)
+            if (path && ToObject(path)->PointCount() > kMaxPathPoints) KXGdipResetPath(path);
     }
     return 0;
 }

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int h = bitmap->GetHeight() < (1 << 20) ? bitmap->GetHeight() : 1 << 20;
     for (int bits : {24, 8}) {
         fuzz::Canvas canvas(48, 40, bits);
-        if (canvas.g) DrawEveryWay(canvas.g, image, w, h, bits == 24);
+        // Filtered shrinking costs in proportion to the source: large images get one mode.
+        if (canvas.g) DrawEveryWay(canvas.g, image, w, h, bits == 24 && int64_t(w) * h <= 1 << 12);
     }
     // The image as a target.
     GpGraphics* onImage = nullptr;
