@@ -12,9 +12,14 @@ namespace kx5 {
 namespace {
 
 constexpr int32_t kVerticalCacheWidth = 64;
-// The largest cache a period may ask for: ends millions of pixels apart would otherwise cost
-// that many pixels of memory and time at every fill.
-constexpr int64_t kMaxCachePixels = int64_t(1) << 24;
+// The most cells a cache may have. A cache over the brush cache budget is dropped after every
+// use and built again at the next, once per stroke piece: ends millions of pixels apart would
+// cost that many pixels at each. The fuzz build lowers it (KX5_MAX_GRADIENT_CELLS) to keep
+// one call within the fuzzer's time limit under the sanitizers.
+#ifndef KX5_MAX_GRADIENT_CELLS
+#define KX5_MAX_GRADIENT_CELLS 65536
+#endif
+constexpr int64_t kMaxCacheCells = KX5_MAX_GRADIENT_CELLS;
 // A device vector with |dx| below 2^-16, or steeper than 2^16 : 1, ramps down the rows as for
 // dx = 0: its lines of equal colour stay within a pixel of level across 65536 columns, where
 // the row form would need a cache of dy * dy / dx cells (or divide by a zero 16.16 dx).
@@ -275,10 +280,9 @@ GpStatus LinearGradientBrush::BuildCache(Graphics* graphics, const CacheKey& key
     const bool mirrored =
         fromRect && (wrapMode == WrapModeTileFlipX || wrapMode == WrapModeTileFlipXY);
     const int64_t cells = key.period == 0 ? 1 : mirrored ? 2 * key.period : key.period;
-    if (cells > INT32_MAX || blendCount < 1) return OutOfMemory;
+    if (cells > kMaxCacheCells || blendCount < 1) return OutOfMemory;
     const int32_t w = key.vertical ? kVerticalCacheWidth : int32_t(cells);
     const int32_t h = key.vertical ? int32_t(cells) : 1;
-    if (int64_t(w) * h > kMaxCachePixels) return OutOfMemory;
     Bitmap* bitmap = New<Bitmap>(w, h, graphics);
     if (!bitmap || bitmap->lastStatus != Ok) {
         Delete(bitmap);

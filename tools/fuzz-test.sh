@@ -27,9 +27,11 @@ if ! command -v "$cxx" >/dev/null ||
     exit 77
 fi
 
-# Region masks of at most 2048 pixels a side: one at the full 16384 takes seconds to paint
-# under the sanitizers, and the limit's edges are the same code either way.
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -DKX5_MAX_MASK_SIDE=2048"
+# Region masks of at most 2048 pixels a side and gradient caches of at most 4096 cells: at the
+# full limits one call can take seconds under the sanitizers, and the limits' edges run the
+# same code either way.
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
+flags+=" -DKX5_MAX_MASK_SIDE=2048 -DKX5_MAX_GRADIENT_CELLS=4096"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" \
     -DCMAKE_C_FLAGS_RELEASE="-O1" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DKX5_BUILD_FUZZERS=ON -DKX5_BUILD_TESTS=OFF -DKX5_BUILD_TOOLS=OFF -DKX5_BUILD_BENCH=OFF \

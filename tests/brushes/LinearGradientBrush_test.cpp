@@ -490,10 +490,11 @@ TEST(LinearGradientBrush, PeriodsPastTheCacheLimitAreRefused) {
         int x2, y2;
         GpStatus status;
     } cases[] = {
-        {(1 << 24) + 1, 0, OutOfMemory},  // one cell past 2^24 along the row
+        {1 << 16, 0, Ok},                 // 65536 cells along the row: the most there may be
+        {(1 << 16) + 1, 0, OutOfMemory},
         {2000000000, 0, OutOfMemory},
-        {0, 1 << 18, Ok},                 // 64 x 2^18 rows: exactly 2^24 pixels
-        {0, (1 << 18) + 1, OutOfMemory},
+        {0, 1 << 16, Ok},                 // 65536 rows of 64 pixels
+        {0, (1 << 16) + 1, OutOfMemory},
         {0, -2000000000, OutOfMemory},
     };
     for (const Case& c : cases) {
