@@ -10,6 +10,9 @@
 //     instructions), cold with a new font face and so a new glyph cache every iteration; and,
 //     for cold, FreeType loading and rendering each distinct glyph of the paragraph once
 //     (FT_RENDER_MODE_MONO and FT_RENDER_MODE_NORMAL, no hinting): the glyphs the cache needs.
+//   text/glyphsN-cold: the glyph rendering alone: each distinct glyph of the paragraph drawn
+//     once (one line of them) into an empty cache, beside FreeType loading and rendering the
+//     same glyphs (MONO and NORMAL): the same glyphs, each rendered once on both sides.
 //   text/outlines: the native outline (KXGdipGetGlyphOutline, GGO_NATIVE) of every character
 //     the font maps, beside FreeType loading each unscaled and walking its outline.
 #include <cairo-ft.h>
@@ -73,13 +76,29 @@ struct Kx5Font {
     }
 };
 
-GpStatus DrawParagraph(GpGraphics* g, const GpFont* font) {
-    const FixedRect box{Whole(4), 0, 0, 0};
-    return KXGdipDrawString(g, Paragraph().data(), INT(Paragraph().size()), font, &box, nullptr,
-                            InkBrush());
+// The paragraph's characters without spaces and line feeds, each once, in code order.
+std::set<char16_t> DistinctGlyphs() {
+    std::set<char16_t> distinct(Paragraph().begin(), Paragraph().end());
+    distinct.erase(u' ');
+    distinct.erase(u'\n');
+    return distinct;
 }
 
-void Kx5Text(benchmark::State& state, int pixels, bool cold) {
+const std::u16string& GlyphLine() {
+    static const std::u16string line = [] {
+        const std::set<char16_t> distinct = DistinctGlyphs();
+        return std::u16string(distinct.begin(), distinct.end());
+    }();
+    return line;
+}
+
+GpStatus DrawText(GpGraphics* g, const GpFont* font, const std::u16string& text) {
+    const FixedRect box{Whole(4), 0, 0, 0};
+    return KXGdipDrawString(g, text.data(), INT(text.size()), font, &box, nullptr, InkBrush());
+}
+
+void Kx5Text(benchmark::State& state, int pixels, bool cold,
+             const std::u16string& text = Paragraph()) {
     KXSetDeviceRoot(DeviceRoot("text").c_str());
     Kx5Target target(kTextWidth, kTextHeight);
     uintptr_t token = 0;
@@ -92,7 +111,7 @@ void Kx5Text(benchmark::State& state, int pixels, bool cold) {
         KXGdiplusShutdown(token);
         return state.SkipWithError("DejaVu Sans not found");
     }
-    if (DrawParagraph(target.graphics(), font->font) != Ok) {
+    if (DrawText(target.graphics(), font->font, text) != Ok) {
         delete font;
         KXGdiplusShutdown(token);
         return state.SkipWithError("KXGdipDrawString failed");
@@ -106,7 +125,7 @@ void Kx5Text(benchmark::State& state, int pixels, bool cold) {
             font = new Kx5Font(pixels);
             state.ResumeTiming();
         }
-        DrawParagraph(target.graphics(), font->font);
+        DrawText(target.graphics(), font->font, text);
         benchmark::ClobberMemory();
     }
     delete font;
@@ -185,9 +204,7 @@ void FreeTypeGlyphs(benchmark::State& state, int pixels, FT_Render_Mode mode) {
     FT_Face face = Library() ? NewFace() : nullptr;
     if (!face) return state.SkipWithError("DejaVu Sans not loaded");
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
-    std::set<char16_t> distinct(Paragraph().begin(), Paragraph().end());
-    distinct.erase(u' ');
-    distinct.erase(u'\n');
+    const std::set<char16_t> distinct = DistinctGlyphs();
     const FT_Int32 flags =
         FT_LOAD_NO_HINTING | (mode == FT_RENDER_MODE_MONO ? FT_LOAD_TARGET_MONO : 0);
     for (auto _ : state) {
@@ -283,6 +300,13 @@ void RegisterText() {
                 FreeTypeGlyphs(s, pixels, FT_RENDER_MODE_NORMAL);
             });
         }
+        const std::string glyphs = "text/glyphs" + size + "-cold";
+        Register(glyphs + "/kx5",
+                 [=](benchmark::State& s) { Kx5Text(s, pixels, true, GlyphLine()); });
+        Register(glyphs + "/ft-mono",
+                 [=](benchmark::State& s) { FreeTypeGlyphs(s, pixels, FT_RENDER_MODE_MONO); });
+        Register(glyphs + "/ft-gray",
+                 [=](benchmark::State& s) { FreeTypeGlyphs(s, pixels, FT_RENDER_MODE_NORMAL); });
     }
     Register("text/outlines/kx5", Kx5Outlines);
     Register("text/outlines/freetype", FreeTypeOutlines);
