@@ -70,6 +70,11 @@ PixelPattern24::PixelPattern24(const uint8_t pixel[3]) {
     grey = pixel[0] == pixel[1] && pixel[1] == pixel[2];
 }
 
+// Sixteen bytes, copied as one: a vector register where the compiler has one.
+struct Word16 {
+    uint64_t half[2];
+};
+
 // From this many pixels on, doubling copies fill faster than 16-byte stores.
 constexpr int64_t kLongRun = 768;
 
@@ -99,14 +104,24 @@ void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern) {
         }
         return;
     }
+    // The three 16-byte words of the pattern at the boundary's phase are loaded once and
+    // stored from registers: the pattern is bytes, like the target, so stores straight from
+    // it would make the compiler load it again after every store.
     uint8_t* const end = p + 3 * count;
     memcpy(p, bytes, 16);
     uint8_t* a = p + (16 - (reinterpret_cast<uintptr_t>(p) & 15));
     const uint8_t* from = bytes + (a - p) % 3;
-    for (; end - a >= 48; a += 48) memcpy(a, from, 48);
-    if (end - a >= 32) memcpy(a, from, 32), a += 32, from += 32;
-    if (end - a >= 16) memcpy(a, from, 16);
-    if (end > a) memcpy(end - 16, bytes + (end - 16 - p) % 3, 16);
+    Word16 w0, w1, w2;
+    memcpy(&w0, from, 16), memcpy(&w1, from + 16, 16), memcpy(&w2, from + 32, 16);
+    for (; end - a >= 96; a += 96) {
+        memcpy(a, &w0, 16), memcpy(a + 16, &w1, 16), memcpy(a + 32, &w2, 16);
+        memcpy(a + 48, &w0, 16), memcpy(a + 64, &w1, 16), memcpy(a + 80, &w2, 16);
+    }
+    if (end - a >= 48) memcpy(a, &w0, 16), memcpy(a + 16, &w1, 16), memcpy(a + 32, &w2, 16), a += 48;
+    if (end - a >= 16) memcpy(a, &w0, 16), a += 16, w0 = w1;
+    if (end - a >= 16) memcpy(a, &w0, 16), a += 16;
+    // The last 16 bytes start 3 * count - 16 bytes into the run: at phase 2.
+    if (end > a) memcpy(end - 16, bytes + 2, 16);
 }
 
 uint32_t ColourTableEntries(const BITMAPINFOHEADER& info) {

@@ -233,15 +233,16 @@ TEST(Bitmap, FillSpanWritesExactlyTheSpan) {
 }
 
 // The 16-byte stores and the doubling copies of long runs against one pixel at a time: every
-// length up to 70 and lengths around the switch to copies, at every byte offset in a 16-byte
-// word, grey and non-grey pixels, the bytes on both sides untouched.
+// length up to 300 (every way a run ends after the 96-byte steps) and lengths around the
+// switch to copies, at every byte offset in a 16-byte word, grey and non-grey pixels, the
+// bytes on both sides untouched.
 TEST(Bitmap, FillPixels24MatchesPixelByPixelStores) {
     const uint8_t pixels[][3] = {
         {0x10, 0x20, 0x30}, {0x77, 0x77, 0x77}, {0xFF, 0x00, 0xFF}, {0x00, 0x00, 0x01}};
     for (const auto& pixel : pixels) {
         for (int offset = 0; offset < 16; ++offset) {
             std::vector<int64_t> counts;
-            for (int64_t count = 0; count <= 70; ++count) counts.push_back(count);
+            for (int64_t count = 0; count <= 300; ++count) counts.push_back(count);
             for (int64_t count : {766, 767, 768, 769, 1000, 1024, 1537, 4099}) {
                 counts.push_back(count);
             }
