@@ -13,6 +13,13 @@ namespace kx5 {
 
 namespace {
 
+// The most spans of one row that the rows after it may repeat.
+constexpr int32_t kRepeatSpans = 16;
+
+struct Span {
+    int32_t xs, xe;
+};
+
 // Copies one span of the brush's cache into the target, as the brush type lays its cache out.
 struct SpanPainter {
     Bitmap* target;
@@ -46,6 +53,23 @@ struct SpanPainter {
             PaintHatch(int32_t(from), y, int32_t(to));
         } else {
             PaintTiled(int32_t(from), y, int32_t(to));
+        }
+    }
+
+    // The spans on rows y ... stop - 1 (all on the surface) for a solid24 cache, as Paint
+    // stores them row by row: each span is cut to the surface once, and the rows are stepped
+    // through by their pointer.
+    void PaintSolid24Rows(const Span* spans, int32_t count, int32_t y, int32_t stop) const {
+        int32_t from[kRepeatSpans], length[kRepeatSpans], kept = 0;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t xs = spans[k].xs > 0 ? spans[k].xs : 0;
+            const int32_t xe = spans[k].xe < target->width ? spans[k].xe : target->width;
+            if (xs < xe) from[kept] = xs * 3, length[kept++] = xe - xs;
+        }
+        if (kept == 0) return;
+        uint8_t* row = target->Row(y);
+        for (; y < stop; ++y, row += target->rowStep) {
+            for (int32_t k = 0; k < kept; ++k) FillPixels24(row + from[k], length[k], *solid24);
         }
     }
 
@@ -140,13 +164,6 @@ int32_t SkipRowsAboveSurface(const EdgeTable& table, ActiveEdgeList& active) {
     return end;
 }
 
-// The most spans of one row that the rows after it may repeat.
-constexpr int32_t kRepeatSpans = 16;
-
-struct Span {
-    int32_t xs, xe;
-};
-
 // The first row r with r >= v, as 64 bits.
 inline int64_t FirstRowAtOrBelow(Fixed v) { return (v >> 32) + ((v & 0xFFFFFFFF) != 0); }
 
@@ -213,6 +230,10 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
         for (int32_t i = 0; i < active.count; ++i) {
             const int64_t last = FirstRowAtOrBelow(active.edges[i]->yBottom);
             if (last < stop) stop = last;
+        }
+        if (painter.solid24) {
+            painter.PaintSolid24Rows(spans, spanCount, y, int32_t(stop));
+            y = int32_t(stop);
         }
         for (; y < stop; ++y) {
             for (int32_t k = 0; k < spanCount; ++k) painter.Paint(spans[k].xs, y, spans[k].xe);
