@@ -78,6 +78,20 @@ struct Word16 {
 // From this many pixels on, doubling copies fill faster than 16-byte stores.
 constexpr int64_t kLongRun = 768;
 
+// Long runs: 48 bytes of the pattern, then copies of what is written, doubling, which the
+// library's copy does in wider stores than these. Kept out of line, so that the short runs'
+// path saves no registers for its calls.
+__attribute__((noinline)) static void FillLongRun24(uint8_t* p, int64_t count,
+                                                    const uint8_t* bytes) {
+    const int64_t total = 3 * count;
+    memcpy(p, bytes, 48);
+    for (int64_t done = 48; done < total;) {
+        const int64_t step = done < total - done ? done : total - done;
+        memcpy(p + done, p, size_t(step));
+        done += step;
+    }
+}
+
 void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern) {
     if (count <= 0) return;
     const uint8_t* bytes = pattern.bytes;
@@ -93,15 +107,7 @@ void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern) {
     // store at the start, then 48-byte steps from the first 16-byte boundary after it, from the
     // pattern at that phase, and 16-byte stores for the rest, the last one ending at the end.
     if (count >= kLongRun) {
-        // Long runs: 48 bytes of the pattern, then copies of what is written, doubling, which
-        // the library's copy does in wider stores than these.
-        const int64_t total = 3 * count;
-        memcpy(p, bytes, 48);
-        for (int64_t done = 48; done < total;) {
-            const int64_t step = done < total - done ? done : total - done;
-            memcpy(p + done, p, size_t(step));
-            done += step;
-        }
+        FillLongRun24(p, count, bytes);
         return;
     }
     // The three 16-byte words of the pattern at the boundary's phase are loaded once and
