@@ -57,8 +57,7 @@ struct SpanPainter {
     }
 
     // The spans on rows y ... stop - 1 (all on the surface) for a solid24 cache, as Paint
-    // stores them row by row: each span is cut to the surface once, and the rows are stepped
-    // through by their pointer.
+    // stores them row by row: each span is cut to the surface once and filled down the rows.
     void PaintSolid24Rows(const Span* spans, int32_t count, int32_t y, int32_t stop) const {
         int32_t from[kRepeatSpans], length[kRepeatSpans], kept = 0;
         for (int32_t k = 0; k < count; ++k) {
@@ -67,9 +66,10 @@ struct SpanPainter {
             if (xs < xe) from[kept] = xs * 3, length[kept++] = xe - xs;
         }
         if (kept == 0) return;
+        // The spans of a row are disjoint, so filling them span by span stores the same bytes.
         uint8_t* row = target->Row(y);
-        for (; y < stop; ++y, row += target->rowStep) {
-            for (int32_t k = 0; k < kept; ++k) FillPixels24(row + from[k], length[k], *solid24);
+        for (int32_t k = 0; k < kept; ++k) {
+            FillRows24(row + from[k], target->rowStep, stop - y, length[k], *solid24);
         }
     }
 

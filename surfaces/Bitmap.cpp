@@ -66,7 +66,10 @@ inline ARGB Load32(const uint8_t* p) {
 }  // namespace
 
 PixelPattern24::PixelPattern24(const uint8_t pixel[3]) {
-    for (int i = 0; i < 51; i += 3) memcpy(bytes + i, pixel, 3);
+    // 3, 6, 12, 24 and 48 bytes by doubling, and the last pixel.
+    memcpy(bytes, pixel, 3);
+    memcpy(bytes + 3, bytes, 3), memcpy(bytes + 6, bytes, 6), memcpy(bytes + 12, bytes, 12);
+    memcpy(bytes + 24, bytes, 24), memcpy(bytes + 48, bytes, 3);
     grey = pixel[0] == pixel[1] && pixel[1] == pixel[2];
 }
 
@@ -128,6 +131,40 @@ void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern) {
     if (end - a >= 16) memcpy(a, &w0, 16), a += 16;
     // The last 16 bytes start 3 * count - 16 bytes into the run: at phase 2.
     if (end > a) memcpy(end - 16, bytes + 2, 16);
+}
+
+void FillRows24(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
+                const PixelPattern24& pattern) {
+    if (pattern.grey || count < 6 || count >= kLongRun || (rowStep & 15) != 0) {
+        for (; rows > 0; --rows, row += rowStep) FillPixels24(row, count, pattern);
+        return;
+    }
+    // Every row starts at the same offset in a 16-byte word, so FillPixels24's stores fall at
+    // the same places in each: their layout and words are worked out for the first row.
+    const uint8_t* bytes = pattern.bytes;
+    const int64_t total = 3 * count, lead = 16 - int64_t(reinterpret_cast<uintptr_t>(row) & 15);
+    const int64_t steps = (total - lead) / 96;
+    int64_t rest = total - lead - 96 * steps;
+    const bool step48 = rest >= 48;
+    if (step48) rest -= 48;
+    const int64_t words = rest / 16;
+    const bool tail = rest % 16 != 0;
+    Word16 head, w0, w1, w2, last;
+    memcpy(&head, bytes, 16), memcpy(&last, bytes + 2, 16);
+    const uint8_t* from = bytes + lead % 3;
+    memcpy(&w0, from, 16), memcpy(&w1, from + 16, 16), memcpy(&w2, from + 32, 16);
+    for (; rows > 0; --rows, row += rowStep) {
+        memcpy(row, &head, 16);
+        uint8_t* a = row + lead;
+        for (int64_t i = 0; i < steps; ++i, a += 96) {
+            memcpy(a, &w0, 16), memcpy(a + 16, &w1, 16), memcpy(a + 32, &w2, 16);
+            memcpy(a + 48, &w0, 16), memcpy(a + 64, &w1, 16), memcpy(a + 80, &w2, 16);
+        }
+        if (step48) memcpy(a, &w0, 16), memcpy(a + 16, &w1, 16), memcpy(a + 32, &w2, 16), a += 48;
+        if (words > 0) memcpy(a, &w0, 16);
+        if (words > 1) memcpy(a + 16, &w1, 16);
+        if (tail) memcpy(row + total - 16, &last, 16);
+    }
 }
 
 uint32_t ColourTableEntries(const BITMAPINFOHEADER& info) {

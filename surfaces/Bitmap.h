@@ -103,6 +103,10 @@ struct PixelPattern24 {
 // Stores count copies of the pattern's pixel from p on, 16 bytes at a time where the run is long.
 void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern);
 
+// FillPixels24 on rows rows from row on, rowStep bytes apart.
+void FillRows24(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
+                const PixelPattern24& pattern);
+
 // Number of colour-table entries a header brings: biClrUsed, or 2^bits for 1, 4 and 8 bits
 // when biClrUsed is 0; at least 3 for BI_BITFIELDS, whose channel masks take the table's place.
 uint32_t ColourTableEntries(const BITMAPINFOHEADER& info);

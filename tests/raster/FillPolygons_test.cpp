@@ -358,7 +358,9 @@ TEST(FillPolygons, ShortcutsPaintWhatTheRowByRowWalkPaints) {
         TestBrush hatch(BrushTypeHatchFill, 8, 4, 0), gradient(BrushTypeLinearGradient, 6, 3, 0);
         Brush* brushes[] = {&solid, &hatch, &gradient};
         Brush* brush = brushes[rng() % 3];
-        Surface fast(40, trial % 2 ? 30 : -30), reference(40, trial % 2 ? 30 : -30);
+        // 48 pixels make rows of 144 bytes, whose starts share their place in a 16-byte word.
+        const int32_t width = trial % 4 < 2 ? 40 : 48;
+        Surface fast(width, trial % 2 ? 30 : -30), reference(width, trial % 2 ? 30 : -30);
         const IntRect area{0, 0, 40, 30};
         ASSERT_EQ(fast.bitmap.FillPolygons(brush, set.points.data(), set.counts.data(), set.size(),
                                            &area, origin, rounding),

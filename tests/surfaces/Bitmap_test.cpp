@@ -256,6 +256,37 @@ TEST(Bitmap, FillPixels24MatchesPixelByPixelStores) {
     }
 }
 
+// Runs filled down rows against one pixel at a time: rows whose step keeps every start at the
+// same place in a 16-byte word (the stores' layout worked out once) and rows whose step does
+// not, downwards and upwards, at every start offset, for the lengths of the test above; the
+// bytes between the rows untouched.
+TEST(Bitmap, FillRows24MatchesPixelByPixelStores) {
+    const uint8_t pixels[][3] = {{0x10, 0x20, 0x30}, {0x77, 0x77, 0x77}, {0x00, 0x00, 0x01}};
+    std::vector<int64_t> counts;
+    for (int64_t count = 0; count <= 300; ++count) counts.push_back(count);
+    for (int64_t count : {767, 768, 1000}) counts.push_back(count);
+    for (const auto& pixel : pixels) {
+        for (int64_t count : counts) {
+            const ptrdiff_t width = (3 * count + 16 + 15) & ~ptrdiff_t(15);
+            for (ptrdiff_t step : {width, width + 48, width + 4, -width, -width - 20}) {
+                for (int offset = 0; offset < 16; ++offset) {
+                    const int32_t rows = 3;
+                    const ptrdiff_t size = (step < 0 ? -step : step);
+                    std::vector<uint8_t> fast(size_t(size * rows) + 32, 0xA5), reference = fast;
+                    const ptrdiff_t first = (step < 0 ? size * (rows - 1) : 0) + 16 + offset;
+                    FillRows24(fast.data() + first, step, rows, count, PixelPattern24(pixel));
+                    for (int32_t r = 0; r < rows; ++r) {
+                        for (int64_t i = 0; i < count; ++i) {
+                            memcpy(&reference[size_t(first + r * step + 3 * i)], pixel, 3);
+                        }
+                    }
+                    ASSERT_EQ(fast, reference) << count << " " << step << " " << offset;
+                }
+            }
+        }
+    }
+}
+
 TEST(Bitmap, ReplicateSpanRepeatsTheSeed) {
     Bitmap b = Make(24, 12, 1);
     const ARGB seed[3] = {0xFF010203, 0xFF040506, 0xFF070809};
