@@ -57,15 +57,7 @@ inline int32_t TrailingBit(uint8_t b) { return 7 - __builtin_ctz(uint32_t(b)); }
 void MaskCanvas::CopySpan(int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY,
                           int32_t length, Bitmap* source) {
     // The clipping of Bitmap::CopySpan, then one colour for the whole span.
-    if (dstY < 0 || dstY >= height || dstX >= width || !bits || !source->bits) return;
-    if (dstX < 0) {
-        length += dstX;
-        if (length <= 0) return;
-        srcX -= dstX;
-        dstX = 0;
-    }
-    if (dstX + length > width) length = width - dstX;
-    if (length <= 0) return;
+    if (!ClipCopySpan(&dstX, dstY, &srcX, &length, source)) return;
     bool set = false;
     if (filling && !looked) {
         looked = true;

@@ -441,17 +441,22 @@ void Bitmap::ReplicateSpan(int32_t x, int32_t y, int32_t length, int32_t seedLen
     }
 }
 
+bool Bitmap::ClipCopySpan(int32_t* dstX, int32_t dstY, int32_t* srcX, int32_t* length,
+                          const Bitmap* source) const {
+    if (dstY < 0 || dstY >= height || *dstX >= width || !bits || !source->bits) return false;
+    if (*dstX < 0) {
+        *length += *dstX;
+        if (*length <= 0) return false;
+        *srcX -= *dstX;
+        *dstX = 0;
+    }
+    if (*dstX + *length > width) *length = width - *dstX;
+    return *length > 0;
+}
+
 void Bitmap::CopySpan(int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY, int32_t length,
                       Bitmap* source) {
-    if (dstY < 0 || dstY >= height || dstX >= width || !bits || !source->bits) return;
-    if (dstX < 0) {
-        length += dstX;
-        if (length <= 0) return;
-        srcX -= dstX;
-        dstX = 0;
-    }
-    if (dstX + length > width) length = width - dstX;
-    if (length <= 0) return;
+    if (!ClipCopySpan(&dstX, dstY, &srcX, &length, source)) return;
     const int32_t from = source->bitsPerPixel;
     if (bitsPerPixel == 1 || from == 1) {
         if (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32) return;

@@ -85,6 +85,10 @@ protected:
     // colour table, geometry and section, none of them owned; source must outlive it.
     struct Borrow {};
     Bitmap(const Bitmap& source, Borrow);
+    // Cuts a CopySpan to this bitmap's row dstY, moving srcX along; false when nothing is left
+    // (or either side has no pixels).
+    bool ClipCopySpan(int32_t* dstX, int32_t dstY, int32_t* srcX, int32_t* length,
+                      const Bitmap* source) const;
 
 private:
     void CreateSection(BITMAPINFOHEADER* info, uint32_t colours);  // takes ownership of info
