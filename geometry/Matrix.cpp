@@ -106,14 +106,6 @@ GpStatus Matrix::Invert() {
     return Ok;
 }
 
-void Matrix::TransformPoints(FixedPoint* points, int32_t count) const {
-    for (int32_t i = 0; i < count; ++i) {
-        const Fixed x = points[i].x, y = points[i].y;
-        points[i].x = dx + FixedMul(x, m11) + FixedMul(y, m21);
-        points[i].y = dy + FixedMul(x, m12) + FixedMul(y, m22);
-    }
-}
-
 void Matrix::TransformVectors(FixedPoint* points, int32_t count) const {
     for (int32_t i = 0; i < count; ++i) {
         const Fixed x = points[i].x, y = points[i].y;

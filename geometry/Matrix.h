@@ -32,7 +32,14 @@ public:
     // InvalidParameter, leaving the matrix unchanged, when it is not invertible.
     GpStatus Invert();
 
-    void TransformPoints(FixedPoint* points, int32_t count) const;
+    // Inline: flattening transforms the points of each segment as it reaches them.
+    void TransformPoints(FixedPoint* points, int32_t count) const {
+        for (int32_t i = 0; i < count; ++i) {
+            const Fixed x = points[i].x, y = points[i].y;
+            points[i].x = dx + FixedMul(x, m11) + FixedMul(y, m21);
+            points[i].y = dy + FixedMul(x, m12) + FixedMul(y, m22);
+        }
+    }
     void TransformVectors(FixedPoint* points, int32_t count) const;
     // Integer points through Fixed, rounded back; OutOfMemory when the temporary array for
     // count points (taken as unsigned) cannot be had.
