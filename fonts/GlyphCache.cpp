@@ -1,6 +1,9 @@
 // GlyphCache: the two-level table, its chains and the first-in, first-out eviction.
 #include "fonts/GlyphCache.h"
 
+#include <cstring>
+#include <new>
+
 #include "fonts/Font.h"
 #include "foundation/Memory.h"
 #include "foundation/platform/WideString.h"
@@ -23,6 +26,11 @@ bool SameLinearPart(const Matrix& a, const Matrix& b) {
 
 size_t NameBytes(const char16_t* name) {
     return (platform::WideLength(NameOrEmpty(name)) + 1) * sizeof(char16_t);
+}
+
+// The name (or the empty name) copied with its terminator to `to`, which holds bytes.
+char16_t* CopyName(void* to, const char16_t* name, size_t bytes) {
+    return static_cast<char16_t*>(memcpy(to, NameOrEmpty(name), bytes));
 }
 
 size_t MaskBytes(const MaskBitmap* mask) { return sizeof(MaskBitmap) + size_t(mask->capacity); }
@@ -51,9 +59,7 @@ bool GlyphCache::Lookup(GlyphUse use, const char16_t* name, uint32_t code, Fixed
 void GlyphCache::DestroyEntry(GlyphCacheEntry* entry) {
     bytes_ -= MaskBytes(entry->mask) + sizeof(Matrix) + NameBytes(entry->name) + sizeof *entry;
     Delete(entry->mask);
-    Delete(entry->matrix);
-    Free(entry->name);
-    Free(entry);
+    Free(entry);  // the matrix and the name live in the entry's block
 }
 
 void GlyphCache::EvictOldest() {
@@ -73,7 +79,6 @@ void GlyphCache::EvictOldest() {
     oldest_ = record->next;
     if (!oldest_) newest_ = nullptr;
     bytes_ -= NameBytes(record->name) + sizeof *record;
-    Free(record->name);
     Free(record);
 }
 
@@ -87,19 +92,20 @@ bool GlyphCache::Insert(GlyphUse use, const char16_t* name, uint32_t code, Fixed
         if (!heads) return false;
         for (int i = 0; i < 256; ++i) heads[i] = nullptr;
     }
-    auto* entry = static_cast<GlyphCacheEntry*>(Allocate(sizeof(GlyphCacheEntry)));
-    auto* record = static_cast<EvictionRecord*>(Allocate(sizeof(EvictionRecord)));
-    Matrix* copy = New<Matrix>(matrix);
-    char16_t* entryName = CopyWide(NameOrEmpty(name));
-    char16_t* recordName = CopyWide(NameOrEmpty(name));
-    if (!entry || !record || !copy || !entryName || !recordName) {
+    // One block for the entry, its matrix and its name; one for the record and its name.
+    // Bytes() still counts them as the separate parts they are.
+    const size_t nameBytes = NameBytes(name);
+    auto* entry = static_cast<GlyphCacheEntry*>(
+        Allocate(sizeof(GlyphCacheEntry) + sizeof(Matrix) + nameBytes));
+    auto* record = static_cast<EvictionRecord*>(Allocate(sizeof(EvictionRecord) + nameBytes));
+    if (!entry || !record) {
         Free(entry);
         Free(record);
-        Delete(copy);
-        Free(entryName);
-        Free(recordName);
         return false;
     }
+    Matrix* copy = new (entry + 1) Matrix(matrix);
+    char16_t* entryName = CopyName(copy + 1, name, nameBytes);
+    char16_t* recordName = CopyName(record + 1, name, nameBytes);
     *entry = GlyphCacheEntry{sizeKey, mask, copy, entryName, rect, nullptr, use};
     GlyphCacheEntry** link = &heads[code & 255];
     while (*link) link = &(*link)->next;
@@ -112,7 +118,7 @@ bool GlyphCache::Insert(GlyphUse use, const char16_t* name, uint32_t code, Fixed
         oldest_ = record;
     newest_ = record;
     ++count_;
-    bytes_ += MaskBytes(mask) + sizeof(Matrix) + 2 * NameBytes(name) + sizeof *entry +
+    bytes_ += MaskBytes(mask) + sizeof(Matrix) + 2 * nameBytes + sizeof *entry +
               sizeof *record;
     return true;
 }
@@ -132,7 +138,6 @@ void GlyphCache::Clear() {
     }
     while (oldest_) {
         EvictionRecord* next = oldest_->next;
-        Free(oldest_->name);
         Free(oldest_);
         oldest_ = next;
     }

@@ -23,8 +23,8 @@ enum class GlyphUse : uint8_t { Placement, TextRun };
 struct GlyphCacheEntry {
     Fixed sizeKey;
     MaskBitmap* mask;  // owned
-    Matrix* matrix;    // owned copy, translation ignored
-    char16_t* name;    // owned copy
+    Matrix* matrix;    // copy in the entry's own block, translation ignored
+    char16_t* name;    // copy in the entry's own block
     IntRect rect;      // the caller's: font-unit bounds, or a pixel offset
     GlyphCacheEntry* next;
     GlyphUse use;
@@ -32,7 +32,7 @@ struct GlyphCacheEntry {
 
 struct EvictionRecord {
     uint32_t code;
-    char16_t* name;  // owned copy
+    char16_t* name;  // copy in the record's own block
     EvictionRecord* next;
     GlyphUse use;
 };

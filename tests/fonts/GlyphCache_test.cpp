@@ -109,17 +109,24 @@ TEST(GlyphCache, AFailedInsertionLeavesTheMaskWithTheCallerAndTheCacheUnchanged)
     ASSERT_TRUE(c.Insert(u"A", 1, 1));
     MaskBitmap* mask = New<MaskBitmap>(2, 1);
     ASSERT_NE(mask, nullptr);
-    for (long budget = 0; budget < 4; ++budget) {
+    // Every allocation the insertion makes fails in turn, until the budget lets it through.
+    long budget = 0;
+    for (;; ++budget) {
+        ASSERT_LT(budget, 16);
         SetAllocationFailureCountdown(budget);
         const bool inserted =
-            c.cache.Insert(GlyphUse::Placement, u"A", 0x300, kSize, Matrix(), mask, IntRect{});
+            c.cache.Insert(GlyphUse::Placement, u"A", 0x300, kSize, Matrix(), mask, IntRect{2, 0, 1, 1});
         SetAllocationFailureCountdown(-1);
-        ASSERT_FALSE(inserted) << budget;
-        EXPECT_EQ(c.cache.Count(), 1u);
-        EXPECT_EQ(c.Find(u"A", 0x300), -1);
+        if (inserted) break;
+        EXPECT_EQ(c.cache.Count(), 1u) << budget;
+        EXPECT_EQ(c.Find(u"A", 0x300), -1) << budget;
+        EXPECT_EQ(c.Find(u"A", 1), 1) << budget;
     }
-    Delete(mask);  // still the caller's: a leak checker would see it otherwise
-    EXPECT_EQ(c.Find(u"A", 1), 1);
+    // Budget 0 fails the code's new chain table, which then stays; budget 1 fails the entry's
+    // block; with 2 the entry's block and the record's block are had.
+    EXPECT_EQ(budget, 2);
+    EXPECT_EQ(c.cache.Count(), 2u);
+    EXPECT_EQ(c.Find(u"A", 0x300), 2);  // the mask is the cache's now
 }
 
 }  // namespace
