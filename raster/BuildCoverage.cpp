@@ -17,14 +17,15 @@ namespace {
 constexpr int32_t kMaxWord = 65535;
 
 // Appends records; every record is one group that the buffer is grown for before it is
-// written. Keeps an index, not a pointer, since growing may move the buffer.
+// written. Keeps the buffer and its room in words, both renewed whenever growing moves it.
 class StreamWriter {
   public:
-    explicit StreamWriter(MaskBitmap* mask) : mask_(mask) {}
+    explicit StreamWriter(MaskBitmap* mask)
+        : mask_(mask), words_(mask->buffer), room_(int64_t(mask->capacity) / 2) {}
 
     GpStatus status() const { return status_; }
     int32_t size() const { return size_; }
-    uint16_t* words() const { return mask_->buffer; }
+    uint16_t* words() const { return words_; }
 
     // Each returns false once writing has failed; later calls write nothing.
     bool Row(int32_t y) { return InRange(y) && Put3(0, 1, uint16_t(y)); }
@@ -33,13 +34,13 @@ class StreamWriter {
     bool End() { return Put2(0, 0); }
     bool Coverage(int32_t c) {
         if (!Grow(1)) return false;
-        mask_->buffer[size_++] = uint16_t(c < 1 ? 1 : c > 254 ? 254 : c);
+        words_[size_++] = uint16_t(c < 1 ? 1 : c > 254 ? 254 : c);
         return true;
     }
     // A block of height 1; returns the index of its height word, or 0.
     int32_t Block(int32_t w) {
         if (!InRange(w) || !Grow(4)) return 0;
-        uint16_t* b = mask_->buffer + size_;
+        uint16_t* b = words_ + size_;
         b[0] = 0;
         b[1] = 3;
         b[2] = uint16_t(w);
@@ -48,7 +49,7 @@ class StreamWriter {
         return size_ - 1;
     }
     bool GrowBlock(int32_t index) {
-        uint16_t& h = mask_->buffer[index];
+        uint16_t& h = words_[index];
         if (!InRange(int32_t(h) + 1)) return false;
         ++h;
         return true;
@@ -62,6 +63,7 @@ class StreamWriter {
     }
     bool Grow(int32_t words) {
         if (status_ != Ok) return false;
+        if (int64_t(size_) + words <= room_) return true;
         const int64_t bytes = (int64_t(size_) + words) * 2;
         if (bytes > mask_->capacity) {
             if (bytes > INT32_MAX) {
@@ -72,11 +74,13 @@ class StreamWriter {
             status_ = mask_->Reserve(int32_t(bytes), &moved);
             if (status_ != Ok) return false;
         }
+        words_ = mask_->buffer;
+        room_ = int64_t(mask_->capacity) / 2;
         return true;
     }
     bool Put2(uint16_t a, uint16_t b) {
         if (!Grow(2)) return false;
-        uint16_t* w = mask_->buffer + size_;
+        uint16_t* w = words_ + size_;
         w[0] = a;
         w[1] = b;
         size_ += 2;
@@ -84,7 +88,7 @@ class StreamWriter {
     }
     bool Put3(uint16_t a, uint16_t b, uint16_t c) {
         if (!Grow(3)) return false;
-        uint16_t* w = mask_->buffer + size_;
+        uint16_t* w = words_ + size_;
         w[0] = a;
         w[1] = b;
         w[2] = c;
@@ -93,6 +97,8 @@ class StreamWriter {
     }
 
     MaskBitmap* mask_;
+    uint16_t* words_;
+    int64_t room_;  // whole words the buffer holds
     int32_t size_ = 0;
     GpStatus status_ = Ok;
 };
