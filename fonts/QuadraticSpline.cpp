@@ -3,7 +3,6 @@
 
 #include "geometry/Curves.h"
 
-
 namespace kx5 {
 
 namespace {
@@ -23,6 +22,21 @@ void QuadraticToCubic(const FixedPoint& p0, const FixedPoint& p1, const FixedPoi
     *c2 = {p1.x + OneThird(p2.x - p1.x), p1.y + OneThird(p2.y - p1.y)};
 }
 
+IntRect SplineBounds(const FixedPoint* pts, uint32_t n) {
+    FixedPoint lo = pts[0], hi = pts[0];
+    for (uint32_t i = 1; i < n; ++i) {
+        const FixedPoint& p = pts[i];
+        lo.x = p.x < lo.x ? p.x : lo.x;
+        lo.y = p.y < lo.y ? p.y : lo.y;
+        hi.x = p.x > hi.x ? p.x : hi.x;
+        hi.y = p.y > hi.y ? p.y : hi.y;
+    }
+    constexpr Fixed kTopWhole = Fixed(uint64_t(INT32_MAX) << 32);
+    if (hi.x > kTopWhole || hi.y > kTopWhole) return PointBounds(pts, n);
+    const FixedPoint corners[2] = {lo, hi};
+    return PointBounds(corners, 2);
+}
+
 void AddQuadraticSpline(Path& path, const FixedPoint* q, uint32_t n) {
     if (n < 3 || !path.IsValid()) return;
     // Room for every segment at once; each is appended as AddBezier appends it, and the union
@@ -40,7 +54,7 @@ void AddQuadraticSpline(Path& path, const FixedPoint* q, uint32_t n) {
         path.AppendRun(segment, 4, kPointStart, kPointBezier);
         from = to;
     }
-    path.MergePointBounds(path.points.Data() + first, 4 * segments);
+    path.MergeBounds(SplineBounds(path.points.Data() + first, 4 * segments));
 }
 
 }  // namespace kx5
