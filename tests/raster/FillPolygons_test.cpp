@@ -19,26 +19,7 @@ using test::TestBrush;
 constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr ARGB kInk = 0xFF204080;
 
-// A white 24-bit surface; negative height for a top-down section.
-struct Surface {
-    BITMAPINFOHEADER header;
-    Bitmap bitmap;
-    Surface(int32_t width, int32_t height)
-        : header(test::Header24(width, height)), bitmap(&header, nullptr) {
-        test::FillAll(bitmap, kWhite);
-    }
-    int32_t width() const { return bitmap.width; }
-    int32_t height() const { return bitmap.height; }
-    ARGB at(int32_t x, int32_t y) const { return test::ReadPixel(bitmap, x, y); }
-    // 1 where the pixel differs from white.
-    std::vector<uint8_t> Painted() const {
-        std::vector<uint8_t> map;
-        for (int32_t y = 0; y < height(); ++y) {
-            for (int32_t x = 0; x < width(); ++x) map.push_back(at(x, y) != kWhite);
-        }
-        return map;
-    }
-};
+using Surface = test::WhiteSurface;
 
 GpStatus Fill(Surface& s, Brush& brush, const PolygonSet& set, const int32_t* origin = nullptr,
               int32_t roundingMode = 0) {

@@ -36,17 +36,22 @@ struct PolygonSet {
     int32_t size() const { return int32_t(counts.size()); }
 };
 
-// A 24-bit BITMAPINFOHEADER; negative height for a top-down section.
-inline BITMAPINFOHEADER Header24(int32_t width, int32_t height) {
+// A BI_RGB BITMAPINFOHEADER; negative height for a top-down section.
+inline BITMAPINFOHEADER Header(int32_t width, int32_t height, int32_t bits, uint32_t colours) {
     BITMAPINFOHEADER h;
     memset(&h, 0, sizeof h);
     h.biSize = sizeof h;
     h.biWidth = width;
     h.biHeight = height;
     h.biPlanes = 1;
-    h.biBitCount = 24;
+    h.biBitCount = uint16_t(bits);
     h.biCompression = BI_RGB;
+    h.biClrUsed = colours;
     return h;
+}
+
+inline BITMAPINFOHEADER Header24(int32_t width, int32_t height) {
+    return Header(width, height, 24, 0);
 }
 
 inline ARGB ReadPixel(const Bitmap& b, int32_t x, int32_t y) {
@@ -271,5 +276,31 @@ inline bool DecodeStream(const uint16_t* words, size_t wordCount, int32_t width,
     }
     return false;
 }
+
+// A white 24-bit surface; negative height for a top-down section.
+struct WhiteSurface {
+    static constexpr ARGB kWhite = 0xFFFFFFFF;
+    BITMAPINFOHEADER header;
+    Bitmap bitmap;
+    WhiteSurface(int32_t width, int32_t height)
+        : header(Header24(width, height)), bitmap(&header, nullptr) {
+        FillAll(bitmap, kWhite);
+    }
+    int32_t width() const { return bitmap.width; }
+    int32_t height() const { return bitmap.height; }
+    ARGB at(int32_t x, int32_t y) const { return ReadPixel(bitmap, x, y); }
+    // 1 where the pixel differs from white.
+    std::vector<uint8_t> Painted() const {
+        std::vector<uint8_t> map;
+        for (int32_t y = 0; y < height(); ++y) {
+            for (int32_t x = 0; x < width(); ++x) map.push_back(at(x, y) != kWhite);
+        }
+        return map;
+    }
+    bool operator==(const WhiteSurface& other) const {
+        return memcmp(bitmap.bits, other.bitmap.bits,
+                      size_t(bitmap.stride) * size_t(bitmap.height)) == 0;
+    }
+};
 
 }  // namespace kx5::test

@@ -17,20 +17,7 @@
 namespace kx5 {
 namespace {
 
-constexpr ARGB kWhite = 0xFFFFFFFF;
-
-struct Surface {
-    BITMAPINFOHEADER header;
-    Bitmap bitmap;
-    Surface(int32_t width, int32_t height)
-        : header(test::Header24(width, height)), bitmap(&header, nullptr) {
-        test::FillAll(bitmap, kWhite);
-    }
-    bool operator==(const Surface& other) const {
-        return memcmp(bitmap.bits, other.bitmap.bits,
-                      size_t(bitmap.stride) * size_t(bitmap.height)) == 0;
-    }
-};
+using Surface = test::WhiteSurface;
 
 // Raw Fixed coordinates mostly on a 40 x 30 surface, some far off it, some sharing a y or
 // differing in y by less than 2^-16, so that sides without edges and spans under half a pixel

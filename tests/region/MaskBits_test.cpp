@@ -7,6 +7,7 @@
 #include "brushes/HatchBrush.h"
 #include "brushes/SolidBrush.h"
 #include "foundation/Memory.h"
+#include "raster/RasterTestSupport.h"
 #include "region/MaskBits.h"
 #include "surfaces/Bitmap.h"
 
@@ -15,18 +16,7 @@ namespace {
 
 constexpr Fixed I(int64_t v) { return Fixed(uint64_t(v) << 32); }
 
-BITMAPINFOHEADER Header(int32_t width, int32_t height, int32_t bits, uint32_t colours) {
-    BITMAPINFOHEADER h;
-    memset(&h, 0, sizeof h);
-    h.biSize = sizeof h;
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biPlanes = 1;
-    h.biBitCount = uint16_t(bits);
-    h.biCompression = BI_RGB;
-    h.biClrUsed = colours;
-    return h;
-}
+using test::Header;
 
 // A bitmap of random bytes in one of the formats a brush cache or a mask comes in; rows are
 // made of few distinct pixels, so many spans are uniform.
