@@ -1,4 +1,4 @@
-// NativeOutlineWriter: the sink of the contour walk that writes the Windows native outline
+// NativeOutlineWriter: the sink of the contour walk that writes the device's native outline
 // format (GGO_NATIVE): per contour a TTPOLYGONHEADER, then a TTPOLYCURVE per polyline
 // (TT_PRIM_LINE) or spline (TT_PRIM_QSPLINE) holding the points after its start point. Each
 // POINTFX holds the whole part of a coordinate (its low 16 bits) and fraction 0.

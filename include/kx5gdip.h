@@ -1,7 +1,7 @@
 /* kx5gdip.h - the kx5gdip flat API.
  *
- * A two-dimensional graphics library with the flat GDI+ interface under the prefix KXGdip,
- * in which every real number is a 64-bit fixed-point Fixed (32 integer bits, 32 fraction bits).
+ * The library's flat C interface: a two-dimensional graphics library whose functions carry
+ * the prefix KXGdip and in which every real number is a 64-bit fixed-point Fixed (32 integer bits, 32 fraction bits).
  *
  * Plain C11; usable from C++.
  */
@@ -649,6 +649,18 @@ KX5_API INT KXGdipExtTextOut(GpGraphics* graphics, GpFont* font, INT x, INT y, U
 
 KX5_API GpStatus KXGdiplusStartup(uintptr_t* token, const void* input, void* output);
 KX5_API void KXGdiplusShutdown(uintptr_t token);
+
+/* ==== Extensions ======================================================================== *
+ *
+ * Calls beyond the device's interface, in its conventions: the object first, out-parameters
+ * last, Fixed for every real, a GpStatus result, InvalidParameter for a null argument,
+ * OutOfMemory with a null handle written. None of them changes what another export draws. */
+
+/* ---- Text measuring ------------------------------------------------------------------- */
+
+/* ---- Image size, pixels and PNG files ------------------------------------------------- */
+
+/* ---- Read-back getters and flush ------------------------------------------------------ */
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,7 @@
  *
  * The library runs on a small model of a handheld's core services: device contexts, DIB
  * sections, block transfer, direct drawing, mapped files, file enumeration, the registry and
- * debug output. The functions carry the Windows names with the prefix KX and take the same
+ * debug output. The functions carry the device's own names with the prefix KX and take the same
  * arguments, so code written against the device ports by adding the prefix.
  *
  * Plain C11; usable from C++.

@@ -13,7 +13,7 @@ struct ImageFormat {
     uint8_t data4[8];
 };
 
-// GDI+ image format identifiers.
+// Image format identifiers, in the numbering of the library's flat C interface.
 extern const ImageFormat kImageFormatUndefined;
 extern const ImageFormat kImageFormatBMP;
 

@@ -157,7 +157,7 @@ extern "C" BOOL KXDeleteObject(HGDIOBJ handle) {
 
 // Bitmaps: a DIB section with size >= sizeof(DIBSECTION) gets the whole DIBSECTION;
 // otherwise, with size >= sizeof(BITMAP), the BITMAP part (a device bitmap reports null
-// bmBits and a WORD-aligned bmWidthBytes, like a Windows device-dependent bitmap). Pens: a
+// bmBits and a WORD-aligned bmWidthBytes, like a device-dependent bitmap of the device). Pens: a
 // LogPen; brushes: a LogBrush. A null buffer asks for the size; a smaller buffer, a device
 // context, a window or an unknown handle give 0. Nothing is written past size.
 extern "C" INT KXGetObjectW(HGDIOBJ handle, INT size, void* buffer) {

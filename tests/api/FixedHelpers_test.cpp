@@ -104,7 +104,7 @@ TEST(FixedHelpers, SixteenDotSixteenAndWindowsFIXED) {
     const struct {
         int32_t v16;   // 16.16
         Fixed raw;     // the same number as a Fixed
-        FIXED win;     // and as a Windows FIXED
+        FIXED win;     // and as the device's FIXED
     } cases[] = {
         {0, 0, {0, 0}},
         {0x10000, kOne, {0, 1}},
