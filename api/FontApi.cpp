@@ -43,6 +43,12 @@ GpStatus KXGdipCreateFont(const GpFontFamily* fontFamily, Fixed emSize, INT styl
     if (family->style != uint32_t(style)) {
         family = installed->FamilyByNameAndStyle(family->name, uint32_t(style));
         if (!family) return FontStyleNotFound;
+    } else if (family->name) {
+        // A family of the style may still be one of several regular faces (the family list
+        // hands out the first of a name): the plainly named face is the one drawn. A nameless
+        // family has no name to search by and stays itself.
+        const FontFamily* plain = installed->FamilyByNameAndStyle(family->name, uint32_t(style));
+        if (plain && plain->styleNameFit > family->styleNameFit) family = plain;
     }
     Font* found = installed->FontOf(family);
     if (!found) {

@@ -64,9 +64,9 @@ GpStatus KXGdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection*,
     if (!name || !fontFamily) return InvalidParameter;
     const FontCollection* installed = kx5::InstalledFontCollection();
     if (!installed) return GenericError;
-    const int32_t index = installed->FindIndex(name);
-    if (index < 0) return FontFamilyNotFound;
-    *fontFamily = ToHandle(installed->fonts[index]->family);
+    FontFamily* family = installed->FamilyByName(name);
+    if (!family) return FontFamilyNotFound;
+    *fontFamily = ToHandle(family);
     return Ok;
 }
 

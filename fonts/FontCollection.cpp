@@ -68,23 +68,38 @@ int32_t FontCollection::FindIndex(const char16_t* name) const {
     return -1;
 }
 
-template <class Test>
-Font* FontCollection::ScanName(const char16_t* name, Test test) const {
+template <class Score>
+Font* FontCollection::BestOfName(const char16_t* name, Score score) const {
     const int32_t found = FindIndex(name);
     if (found < 0) return nullptr;
+    Font* best = nullptr;
+    int bestScore = -1;
+    const auto consider = [&](Font* font) {
+        const int s = score(font);
+        if (s > bestScore) {
+            best = font;
+            bestScore = s;
+        }
+    };
     for (int32_t i = found; i >= 0 && CompareNames(fonts[i]->familyName, name) == 0; --i)
-        if (test(fonts[i])) return fonts[i];
+        consider(fonts[i]);
     for (int32_t i = found + 1; i < fontCount && CompareNames(fonts[i]->familyName, name) == 0;
          ++i)
-        if (test(fonts[i])) return fonts[i];
-    return nullptr;
+        consider(fonts[i]);
+    return best;
 }
 
 FontFamily* FontCollection::FamilyByNameAndStyle(const char16_t* name, uint32_t style) const {
-    Font* font = ScanName(name, [style](const Font* f) {
-        return f->family && f->family->style == style;
+    Font* font = BestOfName(name, [style](const Font* f) {
+        return f->family && f->family->style == style ? int(f->family->styleNameFit) : -1;
     });
     return font ? font->family : nullptr;
+}
+
+FontFamily* FontCollection::FamilyByName(const char16_t* name) const {
+    const int32_t found = FindIndex(name);
+    if (found < 0) return nullptr;
+    return FamilyByNameAndStyle(name, fonts[found]->family->style);
 }
 
 // Every font is compared, not only those of the family's name: the family of a font that is

@@ -34,8 +34,12 @@ public:
 
     // An index whose font has this family name (case-insensitive), or -1.
     int32_t FindIndex(const char16_t* name) const;
-    // The family with this name and style, or null.
+    // The family with this name and style, or null. Of several, the one whose subfamily fits
+    // the style's name best (FontFamily.h); of equals, the first the scan meets.
     FontFamily* FamilyByNameAndStyle(const char16_t* name, uint32_t style) const;
+    // The family a name finds, or null: the style of the font at FindIndex, and of that style
+    // the family FamilyByNameAndStyle gives.
+    FontFamily* FamilyByName(const char16_t* name) const;
     // The font whose family this is, or null.
     Font* FontOf(const FontFamily* family) const;
 
@@ -44,9 +48,10 @@ public:
     Font** fonts = nullptr;
 
 private:
-    // The first match of test scanning back from the name's index, then forward past it.
-    template <class Test>
-    Font* ScanName(const char16_t* name, Test test) const;
+    // The font of this name with the highest score (negative: no match), scanning back from
+    // the name's index, then forward past it; of equal scores the first met.
+    template <class Score>
+    Font* BestOfName(const char16_t* name, Score score) const;
 };
 
 // Builds the installed collection, replacing any earlier one. It never fails: fonts that

@@ -21,6 +21,7 @@ FontFamily* FontFamily::Create(const Font& font) {
     family->lineSpacing = tt.lineSpacing;
     family->emHeight = uint16_t(FixedFloor(tt.emHeight));
     family->style = tt.style;
+    family->styleNameFit = tt.styleNameFit;
     return family;
 }
 

@@ -11,6 +11,13 @@ namespace kx5 {
 
 class Font;
 
+// How plainly a font's subfamily names its style, higher fitting better: the style's own name
+// ("Regular", "Bold", "Italic", "Bold Italic"), then "Book", "Normal" and "Roman" for the
+// regular style, then any other subfamily or none. Among fonts of one name and style the
+// collection finds the best fitting one.
+constexpr uint8_t kStyleNameOwn = 4;
+constexpr uint8_t kStyleNameOther = 0;
+
 class FontFamily {
 public:
     ~FontFamily();
@@ -24,6 +31,7 @@ public:
     uint16_t lineSpacing = 0;
     uint16_t emHeight = 0;
     uint32_t style = 0;
+    uint8_t styleNameFit = kStyleNameOther;
 };
 
 }  // namespace kx5

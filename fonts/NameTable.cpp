@@ -1,5 +1,6 @@
 // name: the family name (ID 1), the PostScript name (ID 6) and the style from the subfamily
-// (ID 2). The first record with an ID wins, whatever its platform, encoding or language.
+// (ID 2), with how plainly the subfamily names that style. The first record with an ID wins,
+// whatever its platform, encoding or language.
 // Only those three records are read; each must lie inside the table.
 #include "foundation/Memory.h"
 #include "foundation/platform/WideString.h"
@@ -41,6 +42,18 @@ uint32_t StyleOf(const char16_t* subfamily) {
     return FontStyleRegular;
 }
 
+// Every subfamily that is not a bold or italic name counts as regular, so one family may hold
+// several regular faces ("Book", "Oblique", "ExtraLight"); this tells the plain one among
+// them, best first: the style's own name, then "Book", "Normal" and "Roman".
+uint8_t StyleNameFitOf(const char16_t* subfamily, uint32_t style) {
+    using platform::WideCompareNoCase;
+    if (style != FontStyleRegular) return kStyleNameOwn;
+    const char16_t* const names[] = {u"Regular", u"Book", u"Normal", u"Roman"};
+    for (uint8_t i = 0; i < 4; ++i)
+        if (WideCompareNoCase(subfamily, names[i]) == 0) return uint8_t(kStyleNameOwn - i);
+    return kStyleNameOther;
+}
+
 }  // namespace
 
 bool ReadNameTable(TrueTypeFont& font, ByteReader table) {
@@ -60,7 +73,10 @@ bool ReadNameTable(TrueTypeFont& font, ByteReader table) {
         } else if (id == 2 && !haveStyle) {
             haveStyle = true;
             char16_t* subfamily = ReadString(table, record, stringOffset, &ok);
-            if (subfamily) font.style = StyleOf(subfamily);
+            if (subfamily) {
+                font.style = StyleOf(subfamily);
+                font.styleNameFit = StyleNameFitOf(subfamily, font.style);
+            }
             Free(subfamily);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "fonts/ByteReader.h"
 #include "fonts/Font.h"
+#include "fonts/FontFamily.h"
 #include "fonts/GlyphRecord.h"
 
 namespace kx5 {
@@ -90,6 +91,7 @@ public:
     uint16_t lineGap = 0;
     uint16_t winAscent = 0;
     uint16_t winDescent = 0;
+    uint8_t styleNameFit = kStyleNameOther;  // of the subfamily name (FontFamily.h)
 
 private:
     // The table's bytes, an empty reader (not failed) for a table the font lacks, or a failed

@@ -10,6 +10,7 @@
 #include "fonts/FontCollection.h"
 #include "fonts/FontTestSupport.h"
 #include "fonts/ResourceFontList.h"
+#include "fonts/TextTestSupport.h"
 #include "foundation/platform/PlatformTesting.h"
 #include "foundation/platform/Registry.h"
 #include "graphics/Lifecycle.h"
@@ -150,6 +151,247 @@ TEST_F(FontRoot, CreateFontOnARegularFamilyPicksTheBoldFileOrFails) {
     EXPECT_EQ(clone, regular);
     EXPECT_EQ(KXGdipDeleteFont(clone), Ok);
     EXPECT_EQ(KXGdipGetFontSize(regular, &size), Ok);  // nothing was released
+}
+
+// One face of a family in a device root: a file linked into \Windows under the name `as` (the
+// folder lists by name, and each font goes before those of its name already in), or, with no
+// `as`, a file under \Fonts listed in the registry, values in table order.
+struct Face {
+    std::string file;  // a system font, or a path made by the test
+    const char* as;
+};
+
+// A device root holding faces, with the library started on it for the object's life.
+class FaceRoot {
+  public:
+    explicit FaceRoot(const std::vector<Face>& faces) {
+        dir_.MakeDir("Windows");
+        std::string registry;
+        int n = 0;
+        for (const Face& face : faces) {
+            const std::string path =
+                face.file.find('/') == std::string::npos ? SystemFontPath(face.file) : face.file;
+            if (path.empty()) {
+                missing = true;
+                return;
+            }
+            if (face.as) {
+                dir_.Link(path, std::string("Windows/") + face.as);
+                continue;
+            }
+            const std::string name = "f" + std::to_string(n++) + ".ttf";
+            dir_.MakeDir("Fonts");
+            dir_.Link(path, "Fonts/" + name);
+            registry += std::string("Software\\Apps\\KORVANE\\Quillon5\\GlyphBox\\Fonts\t") + name +
+                        "\tREG_SZ\t\\Fonts\\" + name + "\n" +
+                        "Software\\Apps\\KORVANE\\Quillon5\\GlyphBox\\Installed\t" + name +
+                        "\tREG_DWORD\t1\n";
+        }
+        EXPECT_TRUE(platform::LoadRegistryFile(dir_.Write("registry.txt", registry).c_str()));
+        EXPECT_EQ(KXGdiplusStartup(nullptr, nullptr, nullptr), Ok);
+        started_ = true;
+    }
+    ~FaceRoot() {
+        if (started_) KXGdiplusShutdown(0);
+        platform::ResetRegistry();
+    }
+    bool missing = false;
+
+  private:
+    testing::TempDir dir_;
+    testing::ScopedDeviceRoot root_{dir_.path()};
+    bool started_ = false;
+};
+
+// The regular font a family name gives, as drawing code asks for it.
+GpFont* RegularFont(const char16_t* name) {
+    GpFontFamily* family = nullptr;
+    EXPECT_EQ(KXGdipCreateFontFamilyFromName(name, nullptr, &family), Ok);
+    GpFont* font = nullptr;
+    EXPECT_EQ(KXGdipCreateFont(family, FixedFromInt(24), FontStyleRegular, UnitPixel, &font), Ok);
+    return font;
+}
+
+std::vector<COLORREF> DrawnBy(GpFont* font) {
+    TextCanvas canvas(360, 40);
+    Ink ink;
+    const FixedRect box{FixedFromInt(4), FixedFromInt(4), 0, 0};
+    EXPECT_EQ(KXGdipDrawString(canvas.g, u"Hamburgefonstiv", -1, font, &box, nullptr, ink.brush()),
+              Ok);
+    return canvas.Pixels();
+}
+
+std::u16string SecondName(GpFont* font) {
+    return font ? Wide(reinterpret_cast<Font*>(font)->secondName) : std::u16string();
+}
+
+struct Layout {
+    const char* what;
+    std::vector<Face> faces;
+    const char16_t* firstMet;  // the font the name search meets first in this root
+};
+
+// Every layout puts another face of the regular style where the name search meets it first;
+// the plainly named face is still the one a name, the family list and each style's font
+// lead to, and it draws as it does alone in a root.
+void ExpectPlainRegular(const char16_t* family, const std::string& plainFile,
+                        const std::u16string& plainName, const std::vector<Layout>& layouts) {
+    std::vector<COLORREF> alone;
+    {
+        FaceRoot root({{plainFile, "only.ttf"}});
+        if (root.missing) GTEST_SKIP() << plainFile << " not installed";
+        GpFont* font = RegularFont(family);
+        ASSERT_EQ(SecondName(font), plainName);
+        alone = DrawnBy(font);
+        ASSERT_NE(std::count(alone.begin(), alone.end(), kPaper), std::ptrdiff_t(alone.size()));
+    }
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        FaceRoot root(layout.faces);
+        if (root.missing) GTEST_SKIP() << "a font of the family is not installed";
+        const FontCollection* c = InstalledFontCollection();
+        ASSERT_NE(c, nullptr);
+        const int32_t met = c->FindIndex(family);
+        ASSERT_GE(met, 0);
+        ASSERT_EQ(Wide(c->fonts[met]->secondName), std::u16string(layout.firstMet));
+
+        GpFont* font = RegularFont(family);
+        EXPECT_EQ(SecondName(font), plainName);
+        EXPECT_TRUE(DrawnBy(font) == alone) << "drawn unlike the face alone";
+        GpFontFamily* plain = nullptr;
+        ASSERT_EQ(KXGdipGetFamily(font, &plain), Ok);
+        GpFontFamily* named = nullptr;
+        ASSERT_EQ(KXGdipCreateFontFamilyFromName(family, nullptr, &named), Ok);
+        // The name finds the style of the font it meets; of the regular style, the plain face.
+        if (c->fonts[met]->style == FontStyleRegular)
+            EXPECT_EQ(named, plain);
+        else
+            EXPECT_EQ(named, ToHandle(c->fonts[met]->family));
+
+        // The family list hands out the first font of the name: the font of its style is the
+        // plain face too.
+        GpFontFamily* listed[4] = {};
+        INT found = 0;
+        ASSERT_EQ(KXGdipGetFontCollectionFamilyList(ToHandle(const_cast<FontCollection*>(c)), 4,
+                                                    listed, &found),
+                  Ok);
+        for (INT i = 0; i < found; ++i) {
+            WCHAR name[LF_FACESIZE];
+            KXGdipGetFamilyName(listed[i], name, 0);
+            if (std::u16string(name) != family) continue;
+            GpFont* again = nullptr;
+            EXPECT_EQ(
+                KXGdipCreateFont(listed[i], FixedFromInt(12), FontStyleRegular, UnitPixel, &again),
+                Ok);
+            EXPECT_EQ(again, font);
+        }
+    }
+}
+
+// Layouts of the files this reader accepts: the ExtraLight file (its first family name is
+// "DejaVu Sans Light" anyway) and FreeSansOblique have two kerning subtables and are not read.
+TEST(RegularFace, DejaVuSansIsItsBookFace) {
+    ExpectPlainRegular(u"DejaVu Sans", "DejaVuSans.ttf", u"DejaVuSans",
+                       {{"the folder meets Oblique first",
+                         {{"DejaVuSans-Bold.ttf", "a.ttf"},
+                          {"DejaVuSans.ttf", "b.ttf"},
+                          {"DejaVuSans-Oblique.ttf", "c.ttf"},
+                          {"DejaVuSans-BoldOblique.ttf", "d.ttf"}},
+                         u"DejaVuSans-Oblique"},
+                        {"the folder meets Bold first, and Bold Oblique before Book",
+                         {{"DejaVuSans-Oblique.ttf", "a.ttf"},
+                          {"DejaVuSans.ttf", "b.ttf"},
+                          {"DejaVuSans-Bold.ttf", "c.ttf"},
+                          {"DejaVuSans-BoldOblique.ttf", "d.ttf"}},
+                         u"DejaVuSans-Bold"},
+                        {"the registry meets Oblique first",
+                         {{"DejaVuSans-BoldOblique.ttf", nullptr},
+                          {"DejaVuSans-Oblique.ttf", nullptr},
+                          {"DejaVuSans.ttf", nullptr}},
+                         u"DejaVuSans-Oblique"},
+                        {"a registered Oblique goes before Book in the folder",
+                         {{"DejaVuSans.ttf", "a.ttf"}, {"DejaVuSans-Oblique.ttf", nullptr}},
+                         u"DejaVuSans-Oblique"}});
+}
+
+TEST(RegularFace, FreeSansIsItsRegularFace) {
+    ExpectPlainRegular(u"FreeSans", "FreeSans.ttf", u"FreeSans",
+                       {{"the folder meets Bold Oblique first",
+                         {{"FreeSans.ttf", "a.ttf"},
+                          {"FreeSansBoldOblique.ttf", "b.ttf"},
+                          {"FreeSansBold.ttf", "c.ttf"}},
+                         u"FreeSansBoldOblique"},
+                        {"the folder meets Bold first, a registered Bold Oblique before it",
+                         {{"FreeSans.ttf", "a.ttf"},
+                          {"FreeSansBold.ttf", "b.ttf"},
+                          {"FreeSansBoldOblique.ttf", nullptr}},
+                         u"FreeSansBold"}});
+}
+
+// With no plainly named regular face the first met stays the one found, as it always was.
+TEST(RegularFace, WithoutAPlainFaceTheFirstMetStays) {
+    FaceRoot root({{"DejaVuSans-Oblique.ttf", "a.ttf"}, {"DejaVuSans-BoldOblique.ttf", "b.ttf"}});
+    if (root.missing) GTEST_SKIP() << "fonts-dejavu not installed";
+    EXPECT_EQ(SecondName(RegularFont(u"DejaVu Sans")), u"DejaVuSans-BoldOblique");
+}
+
+// The case font with its subfamily and PostScript names replaced (each no longer than
+// "Regular" and "Kx5Test-Regular") in every record of the name table.
+std::string NamedCaseFont(const testing::TempDir& dir, const std::string& subfamily,
+                          const std::string& ps) {
+    Bytes b = ReadBytes(CaseFontPath("Basic.ttf"));
+    const auto get16 = [&](size_t at) { return uint16_t(b[at] << 8 | b[at + 1]); };
+    const auto get32 = [&](size_t at) { return uint32_t(get16(at)) << 16 | get16(at + 2); };
+    size_t table = 0;
+    for (uint32_t i = 0; i < get16(4); ++i)
+        if (get32(12 + 16 * i) == SfntTag('n', 'a', 'm', 'e')) table = get32(12 + 16 * i + 8);
+    EXPECT_NE(table, 0u);
+    const size_t strings = table + get16(table + 4);
+    for (uint32_t i = 0; i < get16(table + 2); ++i) {
+        const size_t record = table + 6 + 12 * i;
+        const uint16_t id = get16(record + 6);
+        if (id != 2 && id != 6) continue;
+        const std::string& text = id == 2 ? subfamily : ps;
+        const bool wide = get16(record) == 0 || get16(record) == 3;
+        const size_t unit = wide ? 2 : 1;
+        EXPECT_LE(text.size() * unit, get16(record + 8));
+        const size_t at = strings + get16(record + 10);
+        for (size_t k = 0; k < text.size(); ++k) {
+            if (wide) b[at + 2 * k] = 0;
+            b[at + unit * k + unit - 1] = uint8_t(text[k]);
+        }
+        b[record + 8] = 0;
+        b[record + 9] = uint8_t(text.size() * unit);
+    }
+    return dir.Write("made/" + ps + ".ttf",
+                     std::string(reinterpret_cast<const char*>(b.data()), b.size()));
+}
+
+// "Regular" leads, then "Book", "Normal" and "Roman"; case does not count, as in the style
+// rule itself. Each row lists its faces in folder order, the one that must win among them.
+TEST(RegularFace, PlainNamesInTheirOrder) {
+    testing::TempDir made;
+    struct Row {
+        std::vector<const char*> subfamilies;
+        const char* plain;
+    };
+    for (const Row& row :
+         {Row{{"Roman", "Oblique"}, "Roman"}, Row{{"Normal", "Roman", "Oblique"}, "Normal"},
+          Row{{"Oblique", "Roman", "Book", "Normal"}, "Book"},
+          Row{{"Book", "Roman", "Regular", "Normal", "Oblique"}, "Regular"},
+          Row{{"Wide", "bOOK", "Oblique"}, "bOOK"}, Row{{"Oblique", "Bold", "Roman"}, "Roman"}}) {
+        SCOPED_TRACE(row.plain);
+        std::vector<Face> faces;
+        std::vector<std::string> as;
+        for (size_t i = 0; i < row.subfamilies.size(); ++i)
+            as.push_back(std::string(1, char('a' + i)) + ".ttf");
+        for (size_t i = 0; i < row.subfamilies.size(); ++i)
+            faces.push_back(
+                {NamedCaseFont(made, row.subfamilies[i], std::string("Kx5-") + row.subfamilies[i]),
+                 as[i].c_str()});
+        FaceRoot root(faces);
+        EXPECT_EQ(SecondName(RegularFont(u"Kx5 Test")), WidePath(std::string("Kx5-") + row.plain));
+    }
 }
 
 TEST_F(FontRoot, FamilyMetricsAndHeights) {
