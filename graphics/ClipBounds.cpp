@@ -33,10 +33,24 @@ IntRect ClipPixelBounds(const Graphics& graphics) {
     const Region* clip = graphics.clip;
     if (!clip || clip->infinite) return surface;
     if (clip->empty) return kNone;
-    // The set pixels' box (empty for a mask without any), and beyond the mask's area, where
-    // the outside flag decides, the surface's columns and rows past it.
+    // The set pixels within the region's bounds (which may be larger than they are, after a
+    // combination) and the surface, then, where the outside flag decides, the surface's
+    // columns and rows past the mask's area.
     const FixedRect& b = clip->bounds;
-    IntRect pixels{FixedFloor(b.x), FixedFloor(b.y), FixedFloor(b.width), FixedFloor(b.height)};
+    IntRect scan, pixels = kNone;
+    const IntRect box{FixedFloor(b.x), FixedFloor(b.y), FixedFloor(b.width), FixedFloor(b.height)};
+    if (IntersectRect(&scan, box, surface)) {
+        IntBounds found;
+        for (int32_t y = scan.y; y < scan.y + scan.height; ++y) {
+            for (int32_t x = scan.x; x < scan.x + scan.width; ++x) {
+                if (clip->Contains(x, y)) found.Extend({FixedFromInt(x), FixedFromInt(y)});
+            }
+        }
+        if (found.minX <= found.maxX) {
+            pixels = IntRect{found.minX, found.minY, found.maxX - found.minX + 1,
+                             found.maxY - found.minY + 1};
+        }
+    }
     if (clip->outside) {
         const int32_t w = clip->MaskWidth(), h = clip->MaskHeight();
         if (w < surface.width) pixels = Union(pixels, IntRect{w, 0, surface.width - w, surface.height});

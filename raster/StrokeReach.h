@@ -3,8 +3,9 @@
 //
 // Kept on the safe side of every piece the stroker draws: the segments' half width, miters up
 // to the limit, caps and anchors, with hairlines (narrower than 2) counted as 2 pixels wide
-// like their anchors. One piece is left out: a Miter join so sharp that its cut falls behind
-// the join by more than the segment before or after it is long.
+// like their anchors. Two pieces can reach further at a sharp turn and are left out: a Miter
+// join whose cut falls behind the join by more than the neighbouring segment is long, and
+// compound stripes, whose ends move to where the neighbouring segment's stripe lines meet.
 #pragma once
 
 #include "foundation/Fixed.h"
