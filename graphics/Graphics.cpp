@@ -163,6 +163,12 @@ void Graphics::FlushRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (hdc) Transfer(hdc, surface, x, y, w, h, true);
 }
 
+void Graphics::FlushUpdateRect() {
+    IntRect bounds, area;
+    GetSurfaceBounds(&bounds);
+    if (IntersectRect(&area, updateRect, bounds)) FlushRect(area.x, area.y, area.width, area.height);
+}
+
 void Graphics::ReadBackRect(const IntRect& rect) {
     if (hdc && dibBacked) Transfer(hdc, surface, rect.x, rect.y, rect.width, rect.height, false);
 }

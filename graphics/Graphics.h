@@ -41,6 +41,8 @@ public:
     // the surface.
     void FlushRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void ReadBackRect(const IntRect& rect);
+    // FlushRect over the update rectangle cut to the surface.
+    void FlushUpdateRect();
     // Heap copy (kx5::Allocate) of the header and colour table a compatible bitmap gets, or
     // null when the context has neither surface nor a usable device context.
     BITMAPINFOHEADER* HeaderForGraphics() const;

@@ -660,7 +660,66 @@ KX5_API void KXGdiplusShutdown(uintptr_t token);
 
 /* ---- Image size, pixels and PNG files ------------------------------------------------- */
 
+/* Pixel formats in the library's numbering; 16-bit bitmaps of other channel masks have none. */
+typedef int32_t PixelFormat;
+enum {
+    PixelFormatUndefined = 0,
+    PixelFormat1bppIndexed = 0x30101,
+    PixelFormat4bppIndexed = 0x30402,
+    PixelFormat8bppIndexed = 0x30803,
+    PixelFormat16bppRGB555 = 0x21005,
+    PixelFormat16bppRGB565 = 0x21006,
+    PixelFormat24bppRGB = 0x21808,
+    PixelFormat32bppARGB = 0x26200A
+};
+
+KX5_API GpStatus KXGdipGetImageWidth(GpImage* image, UINT* width);
+KX5_API GpStatus KXGdipGetImageHeight(GpImage* image, UINT* height);
+KX5_API GpStatus KXGdipGetImagePixelFormat(GpImage* image, PixelFormat* format);
+/* The colour of one pixel: palette entries for 1, 4 and 8 bits (1-bit bitmaps without a table
+ * read black and white), 16-bit channels widened to 8 bits, alpha 0xFF but for 32 bits.
+ * InvalidParameter outside the bitmap (nothing written). */
+KX5_API GpStatus KXGdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color);
+/* Stores a colour: 32 bits all four bytes, 24 and 16 bits red, green and blue (16 bits to the
+ * nearest value of each channel), 1 bit the second palette entry for a colour with any red,
+ * green or blue, the first otherwise. InvalidParameter outside the bitmap, NotImplemented for 4
+ * and 8 bits; nothing is changed then. */
+KX5_API GpStatus KXGdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color);
+
 /* ---- Read-back getters and flush ------------------------------------------------------ */
+
+typedef int32_t GpFlushIntention;
+enum { FlushIntentionFlush = 0, FlushIntentionSync = 1 };
+
+KX5_API GpStatus KXGdipGetPointCount(GpPath* path, INT* count);
+/* Both write the path's count of points or type bytes; InvalidParameter, nothing written, when
+ * count is below it. Type bytes: 0 start, 1 line, 3 Bezier, 0x80 added on a closed figure's
+ * last point. */
+KX5_API GpStatus KXGdipGetPathPoints(GpPath* path, FixedPoint* points, INT count);
+KX5_API GpStatus KXGdipGetPathTypes(GpPath* path, BYTE* types, INT count);
+KX5_API GpStatus KXGdipGetPathFillMode(GpPath* path, GpFillMode* fillmode);
+/* The bounds of the path's points (Bezier control points included) mapped by the matrix (none:
+ * the identity); with a pen, widened by as far as its stroke can reach. (0, 0, 0, 0) for a path
+ * without points. */
+KX5_API GpStatus KXGdipGetPathWorldBounds(GpPath* path, FixedRect* bounds,
+                                          const GpMatrix* matrix, const GpPen* pen);
+KX5_API GpStatus KXGdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
+/* The clip's pixels cut to the surface, in world coordinates: exact under the identity
+ * transform, otherwise the integer rectangle that holds the device rectangle mapped back
+ * through the inverse transform; (0, 0, 0, 0) when nothing can be drawn. */
+KX5_API GpStatus KXGdipGetClipBoundsI(GpGraphics* graphics, GpRect* rect);
+KX5_API GpStatus KXGdipGetPenWidth(GpPen* pen, Fixed* width);
+/* InvalidParameter for a pen that paints with a brush other than a solid one. */
+KX5_API GpStatus KXGdipGetPenColor(GpPen* pen, ARGB* argb);
+KX5_API GpStatus KXGdipGetPenDashStyle(GpPen* pen, GpDashStyle* dashstyle);
+/* InvalidParameter for a brush of another type. */
+KX5_API GpStatus KXGdipGetSolidFillColor(GpSolidFill* brush, ARGB* color);
+KX5_API GpStatus KXGdipGetInterpolationMode(GpGraphics* graphics,
+                                            InterpolationMode* interpolationMode);
+/* Copies the update rectangle (the surface unless limited) to the device context of a screen
+ * or window context; nothing to do on images and DIB sections. InvalidParameter for an
+ * intention other than Flush and Sync, which both return when the copy is done. */
+KX5_API GpStatus KXGdipFlush(GpGraphics* graphics, GpFlushIntention intention);
 
 #ifdef __cplusplus
 }

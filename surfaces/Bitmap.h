@@ -17,6 +17,8 @@ enum : int32_t {
     kPixelFormat1bppIndexed = 0x30101,
     kPixelFormat4bppIndexed = 0x30402,
     kPixelFormat8bppIndexed = 0x30803,
+    kPixelFormat16bppRGB555 = 0x21005,
+    kPixelFormat16bppRGB565 = 0x21006,
     kPixelFormat24bppRGB = 0x21808,
     kPixelFormat32bppARGB = 0x26200A,
 };

@@ -97,6 +97,34 @@ static void Paths(void) {
     CHECK(KXGdipDeleteMatrix(m));
 }
 
+/* The read-back extensions on a path, a pen, a context and the flush to the window. */
+static void ReadBack(GpGraphics* g, GpPen* pen) {
+    GpPath* path = Figures();
+    GpMatrix* m = NULL;
+    FixedPoint* points;
+    BYTE* types;
+    FixedRect bounds;
+    GpRect clip;
+    Fixed width;
+    INT count = 0;
+    CHECK(KXGdipGetPointCount(path, &count));
+    points = malloc(sizeof *points * (size_t)(count + 1));
+    types = malloc((size_t)(count + 1));
+    CHECK(KXGdipGetPathPoints(path, points, count));
+    CHECK(KXGdipGetPathTypes(path, types, count));
+    if (count > 0) EXPECT(KXGdipGetPathTypes(path, types, count - 1), InvalidParameter);
+    CHECK(KXGdipCreateMatrix(&m));
+    CHECK(KXGdipGetWorldTransform(g, m));
+    CHECK(KXGdipGetPathWorldBounds(path, &bounds, m, pen));
+    CHECK(KXGdipGetClipBoundsI(g, &clip));
+    CHECK(KXGdipGetPenWidth(pen, &width));
+    CHECK(KXGdipFlush(g, FlushIntentionSync));
+    free(points);
+    free(types);
+    CHECK(KXGdipDeleteMatrix(m));
+    CHECK(KXGdipDeletePath(path));
+}
+
 static void Regions(GpGraphics* g) {
     GpRegion *a = NULL, *b = NULL, *c = NULL, *d = NULL;
     GpPath* path = Figures();
@@ -441,6 +469,7 @@ int main(int argc, char** argv) {
         for (i = 0; i < kBrushes; ++i) Fills(screen, brushes[i]);
         for (i = 0; i < kPens; ++i) Draws(screen, pens[i]);
         StateAndClip(screen, window, brushes[2]);
+        ReadBack(window, pens[0]);
         FontsAndText(screen, brushes[round == 0 ? 0 : 3]);
         Images(screen, dc, scratch);
         KXSetDeviceRoot(getenv("KX5_ROOT"));
