@@ -363,6 +363,48 @@ TEST_F(PngFiles, SavesReportWhatTheyCannotDo) {
     EXPECT_FALSE(std::ifstream(tmp_ / "Pictures/out.png").good());
 }
 
+// Every allocation of a load and of a save refused in turn: the call says OutOfMemory (a load
+// writes a null handle) or Win32Error, leaves no file behind, and frees what it made.
+TEST_F(PngFiles, AllocationFailuresAreReportedAndFreed) {
+    const std::vector<PngSpec> cases = PngSuiteCases();
+    tmp_.Write("in.png", MakePng(cases[cases.size() - 1]));
+    std::vector<uint8_t> pixels(32 * 3, 0x40);
+    Dib dib(32, 8, 3, 0, {}, pixels);
+    int refusedLoads = 0, refusedSaves = 0;
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        GpBitmap* handle = reinterpret_cast<GpBitmap*>(1);
+        SetAllocationFailureCountdown(n);
+        const GpStatus load = KXGdipCreateBitmapFromFile(u"\\in.png", &handle);
+        const bool loadRefused = AllocationsRefused() > 0;
+        SetAllocationFailureCountdown(n);
+        const GpStatus save = KXGdipSaveImageToFile(dib.image(), u"\\out.png", nullptr, nullptr);
+        const bool saveRefused = AllocationsRefused() > 0;
+        SetAllocationFailureCountdown(-1);
+        KXGdipDisposeImage(reinterpret_cast<GpImage*>(handle));
+        if (loadRefused) {
+            ++refusedLoads;
+            EXPECT_TRUE(load == OutOfMemory || load == Win32Error) << load;
+            if (load == OutOfMemory) {
+                EXPECT_EQ(handle, nullptr);
+            }
+        } else {
+            EXPECT_EQ(load, Ok);
+        }
+        if (saveRefused) {
+            ++refusedSaves;
+            EXPECT_EQ(save, OutOfMemory);
+            EXPECT_FALSE(std::ifstream(tmp_ / "out.png").good());
+        } else {
+            EXPECT_EQ(save, Ok);
+        }
+        if (!loadRefused && !saveRefused) break;
+        remove((tmp_ / "out.png").c_str());
+    }
+    EXPECT_GT(refusedLoads, 3);
+    EXPECT_GT(refusedSaves, 3);
+}
+
 // A PNG with alpha draws as the 32-bit BMP of the same pixels does, unscaled and scaled.
 TEST_F(PngFiles, AlphaBlendsAsIn32BitBmps) {
     PngSpec s;
