@@ -81,6 +81,34 @@ struct SolidInk {
     GpBrush* brush() const { return reinterpret_cast<GpBrush*>(solid); }
 };
 
+// An image drawn unscaled, scaled, mirrored, transformed and cut out, with every interpolation
+// mode or (everyMode false) with one; w and h its size.
+inline void DrawImageEveryWay(GpGraphics* g, GpImage* image, int w, int h, bool everyMode) {
+    KXGdipDrawImageI(g, image, 1, 2);
+    KXGdipDrawImageI(g, image, -w / 2, -h / 2);
+    KXGdipDrawImagePointRectI(g, image, 4, 4, 1, 1, w - 1, h - 1, UnitPixel);
+    KXGdipDrawImagePointRectI(g, image, -3, -3, -2, -2, w + 4, h + 4, UnitPixel);
+    for (InterpolationMode mode = -1; mode <= 8; ++mode) {
+        if (!everyMode && mode != InterpolationModeBilinear) continue;
+        KXGdipSetInterpolationMode(g, mode);
+        KXGdipDrawImageRectI(g, image, 3, 1, 29, 17);   // scaled to a fixed size
+        KXGdipDrawImageRectI(g, image, 40, 30, -9, -7);  // mirrored
+        const GpPoint rotated[3] = {{20, 2}, {38, 14}, {8, 20}};
+        KXGdipDrawImagePointsI(g, image, rotated, 3);
+        KXGdipDrawImageRectRectI(g, image, 2, 3, 31, 23, w / 4, h / 3, w - w / 4, h - h / 3,
+                                 UnitPixel, nullptr, nullptr, nullptr);
+    }
+    // Sources partly outside the image, destinations mostly outside the surface, no area.
+    KXGdipDrawImageRectI(g, image, 0, 0, w * 3, h * 2 + 1);
+    const GpPoint rotated[3] = {{20, 2}, {38, 14}, {8, 20}};
+    KXGdipDrawImagePointsRectI(g, image, rotated, 3, w / 3, h / 4, w / 2 + 1, h / 2 + 1,
+                               UnitPixel, nullptr, nullptr, nullptr);
+    KXGdipDrawImageRectRectI(g, image, 2, 3, 31, 23, -5, -7, w + 9, h + 11, UnitPixel, nullptr,
+                             nullptr, nullptr);
+    const GpPoint flat[3] = {{5, 5}, {5, 5}, {30, 30}};
+    KXGdipDrawImagePointsI(g, image, flat, 3);
+}
+
 // Input bytes as values; past the end every read gives 0.
 class Bytes {
   public:

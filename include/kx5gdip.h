@@ -686,6 +686,17 @@ KX5_API GpStatus KXGdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* colo
  * and 8 bits; nothing is changed then. */
 KX5_API GpStatus KXGdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color);
 
+/* Writes a bitmap to a device file, the format chosen by the name: a BMP file of the image's
+ * own depth, header and colour table when the three characters after the name's last '.' are
+ * "bmp" (any case), a PNG file of its pixels when the name ends in ".png" (any case): 24-bit
+ * images as RGB, 32-bit images as RGBA with their alpha, 1-, 4- and 8-bit images as a palette
+ * of that depth, 16-bit images as RGB. The encoder arguments may be null and are not read.
+ * InvalidParameter for an image without pixels or a name of neither kind, NotImplemented for
+ * ".png" in a build without libpng, Win32Error when the file cannot be made or written (a
+ * file begun is removed). An existing file of that name, in any case, is replaced. */
+KX5_API GpStatus KXGdipSaveImageToFile(GpImage* image, const WCHAR* deviceFileName,
+                                       const void* clsidEncoder, const void* encoderParams);
+
 /* ---- Read-back getters and flush ------------------------------------------------------ */
 
 typedef int32_t GpFlushIntention;

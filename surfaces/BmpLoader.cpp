@@ -5,6 +5,7 @@
 
 #include "foundation/Memory.h"
 #include "surfaces/Bitmap.h"
+#include "surfaces/PngCodec.h"
 
 namespace kx5 {
 
@@ -192,6 +193,15 @@ Bitmap* DecodeBmp(const uint8_t* data, size_t size) {
     return bitmap;
 }
 
+bool NamesBmp(const WCHAR* name) {
+    const WCHAR* dot = nullptr;
+    for (const WCHAR* c = name; *c; ++c) {
+        if (*c == '.') dot = c;
+    }
+    auto lower = [](WCHAR c) { return WCHAR(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+    return dot && lower(dot[1]) == 'b' && lower(dot[2]) == 'm' && lower(dot[3]) == 'p';
+}
+
 Bitmap* LoadBitmapFile(const WCHAR* name) {
     HANDLE file = KXCreateFileForMappingW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -201,18 +211,13 @@ Bitmap* LoadBitmapFile(const WCHAR* name) {
     HANDLE mapping = KXCreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     const void* view = mapping ? KXMapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
 
-    const WCHAR* dot = nullptr;
-    for (const WCHAR* c = name; *c; ++c) {
-        if (*c == '.') dot = c;
-    }
-    auto lower = [](WCHAR c) { return WCHAR(c >= 'A' && c <= 'Z' ? c + 32 : c); };
-    const bool bmp = dot && lower(dot[1]) == 'b' && lower(dot[2]) == 'm' && lower(dot[3]) == 'p';
-
     Bitmap* bitmap = nullptr;
     if (!view || high != 0) {
         bitmap = Failed(Win32Error);
-    } else if (bmp) {
+    } else if (NamesBmp(name)) {
         bitmap = DecodeBmp(static_cast<const uint8_t*>(view), low);
+    } else if (kHavePng && EndsInPng(name)) {
+        bitmap = DecodePng(static_cast<const uint8_t*>(view), low);
     } else {
         bitmap = Failed(Ok);
     }

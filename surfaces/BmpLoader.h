@@ -9,7 +9,7 @@
 //     otherwise every entry is opaque. The same holds for the fourth byte of 32-bit pixels;
 //   - 32-bit bit-field images of any masks are converted to plain 32-bit ARGB pixels, each
 //     channel scaled to 8 bits; without an alpha mask (V3 headers and up) they are opaque;
-//   - RLE, JPEG and PNG compression, OS/2 headers and images whose pixel memory would pass
+//   - RLE, JPEG and PNG compression inside a BMP, OS/2 headers and images whose pixel memory would pass
 //     kMaxBmpPixelBytes are refused.
 // A refused or short file gives a bitmap without pixels whose lastStatus is Win32Error.
 #pragma once
@@ -29,9 +29,14 @@ constexpr uint64_t kMaxBmpPixelBytes = uint64_t(1) << 27;
 // The bitmap of a BMP file image of size bytes; null only when out of memory.
 Bitmap* DecodeBmp(const uint8_t* data, size_t size);
 
-// Opens, maps and reads a device file: a BMP when the three characters after the name's last
-// '.' are "bmp" in any case; any other name gives an empty bitmap with status Ok. A file that
-// cannot be opened or mapped gives an empty bitmap with Win32Error. Null when out of memory.
+// Whether a file name names a BMP file: the three characters after its last '.' are "bmp" in
+// any case (so ".bmpx" does too).
+bool NamesBmp(const WCHAR* name);
+
+// Opens, maps and reads a device file: a BMP when NamesBmp, a PNG (PngCodec) when the name
+// ends in ".png" in any case and the build has libpng; any other name gives an empty bitmap
+// with status Ok. A file that cannot be opened or mapped gives an empty bitmap with
+// Win32Error. Null when out of memory.
 Bitmap* LoadBitmapFile(const WCHAR* name);
 
 }  // namespace kx5

@@ -16,6 +16,7 @@ struct ImageFormat {
 // Image format identifiers, in the numbering of the library's flat C interface.
 extern const ImageFormat kImageFormatUndefined;
 extern const ImageFormat kImageFormatBMP;
+extern const ImageFormat kImageFormatPNG;
 
 enum : int32_t { kImageTypeMask = 0, kImageTypeBitmap = 1 };
 

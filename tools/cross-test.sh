@@ -27,6 +27,6 @@ if [ -n "$missing" ]; then
 fi
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DKX5_BUILD_BENCH=OFF -DKX5_BUILD_TOOLS=OFF -DKX5_CROSS_TESTS=OFF >/dev/null
+    -DKX5_BUILD_BENCH=OFF -DKX5_BUILD_TOOLS=OFF -DKX5_CROSS_TESTS=OFF -DKX5_WITH_PNG=OFF >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" | tail -n 25

@@ -12,7 +12,7 @@ build=${1:-$here/build-fuzz}
 seconds=${2:-${KX5_FUZZ_SECONDS:-40}}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(truetype cff type1 bmp api)
+[ ${#targets[@]} -gt 0 ] || targets=(truetype cff type1 bmp png api)
 jobs=${KX5_FUZZ_JOBS:-6}
 [ "$jobs" -le 6 ] || jobs=6
 

@@ -11,3 +11,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm;-L;/usr/arm-linux-gnueabihf)
 # Quiet the notes about the GCC 7.1 parameter-passing change: nothing here mixes compilers.
 set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
+# PNG support is a host feature: no target libpng is installed for the cross builds.
+set(KX5_WITH_PNG OFF CACHE BOOL "Read and write PNG files with libpng, when it is found")

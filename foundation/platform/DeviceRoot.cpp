@@ -157,6 +157,38 @@ bool ResolveDevicePath(const char16_t* path, size_t length, char* host) {
     return stat(host, &info) == 0;
 }
 
+bool ResolveDevicePathToWrite(const char16_t* path, size_t length, char* host) {
+    if (length && !path) return false;
+    size_t nameAt = length;
+    while (nameAt > 0 && !IsSeparator(path[nameAt - 1])) --nameAt;
+    const size_t units = length - nameAt;
+    const char16_t* last = path + nameAt;
+    if (units == 0 || (units == 1 && last[0] == u'.') ||
+        (units == 2 && last[0] == u'.' && last[1] == u'.')) {
+        return false;
+    }
+    for (size_t i = 0; i < units; ++i)
+        if (last[i] == 0) return false;
+    char name[kMaxName + 1];
+    const size_t bytes = Utf16ToUtf8(last, units, name, sizeof name);
+    if (bytes == kConversionFailed || !ResolveDevicePath(path, nameAt, host)) return false;
+    struct stat info;
+    if (stat(host, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    size_t used = std::strlen(host);
+    if (used == 1) used = 0;  // the root is "/"
+    if (used + 1 + bytes >= kMaxHostPath) return false;
+    host[used] = '/';
+    std::memcpy(host + used + 1, name, bytes + 1);
+    char found[kMaxName + 1];
+    if (lstat(host, &info) != 0) {
+        host[used] = 0;
+        const bool other = FindEntryNoCase(used ? host : "/", name, found);
+        host[used] = '/';
+        if (other) std::memcpy(host + used + 1, found, std::strlen(found) + 1);
+    }
+    return true;
+}
+
 }  // namespace kx5::platform
 
 extern "C" KX5_API void KXSetDeviceRoot(const char* hostDir) {

@@ -33,4 +33,9 @@ const char* DeviceRoot();
 // name an existing entry. An empty path is the root itself.
 bool ResolveDevicePath(const char16_t* path, size_t length, char* host);
 
+// The host path for a file to write at a device path: the folder part must resolve to an
+// existing folder; the last name is an existing entry's name of any case, else the name as
+// given. False when the folder is missing or the last name is empty, "." or "..".
+bool ResolveDevicePathToWrite(const char16_t* path, size_t length, char* host);
+
 }  // namespace kx5::platform

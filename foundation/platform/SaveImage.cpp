@@ -1,10 +1,12 @@
-// SaveImage.cpp - KXSaveDCImage: what a device context shows, as a 24-bit bottom-up BMP.
+// SaveImage.cpp - KXSaveDCImage: what a device context shows, as a 24-bit bottom-up BMP, or
+// as an RGB PNG when the path ends in ".png" (any case) and the build has libpng.
 //
 // The picture is the context's whole area: the selected bitmap of a memory context, the
 // screen, a window's client area (parts off the screen come out black), a plotter page.
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "foundation/PngWriter.h"
 #include "foundation/platform/DeviceObjects.h"
 
 namespace kx5::platform {
@@ -17,6 +19,40 @@ void Put16(BYTE* p, uint32_t v) {
 void Put32(BYTE* p, uint32_t v) {
     Put16(p, v);
     Put16(p + 2, v >> 16);
+}
+
+// The colour the context shows at (x, y): black outside what it reaches.
+COLORREF Shown(const Target& t, int32_t x, int32_t y) {
+    if (!t.Inside(x, y)) return 0;
+    return t.surface->Decode(t.surface->Load(x + t.originX, y + t.originY));
+}
+
+struct PngSource {
+    Target target;
+    int32_t width;
+};
+
+void PngRow(const void* context, int32_t y, uint8_t* out) {
+    const auto* s = static_cast<const PngSource*>(context);
+    for (int32_t x = 0; x < s->width; ++x, out += 3) {
+        const COLORREF c = Shown(s->target, x, y);
+        out[0] = GetRValue(c), out[1] = GetGValue(c), out[2] = GetBValue(c);
+    }
+}
+
+BOOL SavePng(const Target& t, int32_t width, int32_t height, const char* path) {
+    const PngSource source = {t, width};
+    kx5::PngPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colour = kx5::PngColour::Rgb;
+    picture.row = PngRow;
+    picture.context = &source;
+    FILE* file = fopen(path, "wb");
+    bool ok = file && kx5::WritePng(file, picture) == kx5::PngWritten::Ok;
+    if (file && fclose(file) != 0) ok = false;
+    if (!ok && file) remove(path);
+    return ok ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -32,6 +68,7 @@ extern "C" BOOL KXSaveDCImage(HDC hdc, const char* path) {
     if (dc->type == DcType::Window) width = dc->window->width, height = dc->window->height;
     const int32_t stride = StrideFor(width, 24);
     if (stride == 0 || height <= 0 || int64_t(stride) * height > INT32_MAX - 54) return FALSE;
+    if (kx5::kHavePng && kx5::EndsInPng(path)) return SavePng(t, width, height, path);
     const uint32_t imageBytes = uint32_t(stride) * uint32_t(height);
 
     BYTE head[54] = {'B', 'M'};
@@ -52,10 +89,7 @@ extern "C" BOOL KXSaveDCImage(HDC hdc, const char* path) {
     bool ok = file && fwrite(head, sizeof head, 1, file) == 1;
     for (int32_t y = height - 1; ok && y >= 0; --y) {
         for (int32_t x = 0; x < width; ++x) {
-            COLORREF c = 0;
-            if (t.Inside(x, y)) {
-                c = t.surface->Decode(t.surface->Load(x + t.originX, y + t.originY));
-            }
+            const COLORREF c = Shown(t, x, y);
             row[3 * x] = GetBValue(c);
             row[3 * x + 1] = GetGValue(c);
             row[3 * x + 2] = GetRValue(c);

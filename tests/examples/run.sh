@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds every program of examples/ against the installed library, once through pkg-config and
 # once through find_package(kx5gdip), runs each and compares the SHA-256 of the BMP file it
-# writes with expected.sha256.
+# writes (a PNG file for png_roundtrip, skipped when the library has no libpng) with
+# expected.sha256.
 #   run.sh BUILD-DIR EXAMPLES-DIR THIS-DIR LIBDIR TEST-DATA-DIR
 # KX5_WRITE_EXAMPLE_HASHES=path writes the hashes found instead of failing on them.
 set -eu
@@ -34,17 +35,27 @@ run() {
     case $(basename "$bin") in
         scale_bmp) "$bin" "$data/bmpsuite/g/pal8.bmp" "$out" ;;
         text) "$bin" /usr/share/fonts/truetype/dejavu "$out" ;;
+        png_roundtrip) "$bin" "$data/png/ring.png" "$out" ;;
         *) "$bin" "$out" ;;
     esac
 }
+
+# The installed pkg-config file names libpng when the library reads and writes PNG files.
+havePng=no
+grep -q '^Requires.private:.*libpng' "$PKG_CONFIG_PATH/kx5gdip.pc" && havePng=yes
 
 status=0
 found=$work/found.sha256
 : >"$found"
 for c in "$examples"/*.c; do
     name=$(basename "$c" .c)
+    ext=bmp
+    if [ "$name" = png_roundtrip ]; then
+        ext=png
+        [ $havePng = yes ] || { echo "$name skipped: the library has no PNG support"; continue; }
+    fi
     for way in pkgconfig cmake; do
-        out=$work/$way-$name.bmp
+        out=$work/$way-$name.$ext
         if ! run "$work/$way/$name" "$out" >/dev/null; then
             echo "FAIL: $name ($way build) did not run"; status=1; continue
         fi
