@@ -4,7 +4,6 @@
 #include "foundation/Memory.h"
 #include "geometry/Curves.h"
 #include "geometry/Path.h"
-#include "graphics/FillPath.h"
 #include "raster/Pen.h"
 #include "raster/StrokeCanvas.h"
 #include "raster/StrokeGeometry.h"
@@ -58,7 +57,7 @@ GpStatus FillRingPiece(StrokeCanvas& canvas, const Pen& stripe, const FixedPoint
         status = path.AddLines(&corner, 1);
     }
     if (status != Ok) return status;
-    return FillPathOnGraphics(canvas.graphics, stripe.brush, &path);
+    return canvas.FillPath(stripe.brush, path);
 }
 
 // Moves *point to where line meets other, when they are not parallel.

@@ -70,8 +70,8 @@ GpStatus WalkSegment(StrokeCanvas& canvas, const Pen& pen, const StrokeFigure& f
                 const GpStatus status =
                     atSegmentStart
                         ? DrawStrokePiece(canvas, pen, before, s0, bodyEnd, bodyEnd,
-                                          figure.HasBefore(j), true)
-                        : DrawStrokePiece(canvas, pen, a, a, bodyEnd, bodyEnd, false, false);
+                                          figure.HasBefore(j), true, true)
+                        : DrawStrokePiece(canvas, pen, a, a, bodyEnd, bodyEnd, false, false, true);
                 if (status != Ok) return status;
                 if (capped) DrawDashCap(canvas, pen, pen.dashCap, Sub(e, hu), s0);
             }
@@ -89,7 +89,7 @@ GpStatus WalkSegment(StrokeCanvas& canvas, const Pen& pen, const StrokeFigure& f
                 DrawDashCap(canvas, pen, pen.dashCap, capped ? Sub(a, hu) : a, s1);
             }
             GpStatus status = DrawStrokePiece(canvas, pen, before, a, s1, p[next],
-                                              figure.HasBefore(j), figure.HasAfter(j));
+                                              figure.HasBefore(j), figure.HasAfter(j), true);
             if (status == Ok && figure.JoinsAt(j) && PenDrawsJoins(pen)) {
                 status = DrawJoin(canvas, pen, a, s1, p[next]);
             }

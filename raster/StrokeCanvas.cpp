@@ -135,18 +135,48 @@ bool StrokeCanvas::PaintDevice(const FixedPoint* points, int32_t count, const In
     return true;
 }
 
+void StrokeCanvas::Mark(const IntRect& device) {
+    // A size beyond int32 (wrapped negative) counts as the whole plane.
+    const bool whole = device.width < 0 || device.height < 0;
+    const int64_t left = whole ? INT32_MIN : device.x, top = whole ? INT32_MIN : device.y;
+    const int64_t right = whole ? INT32_MAX : left + device.width;
+    const int64_t bottom = whole ? INT32_MAX : top + device.height;
+    if (left < left_) left_ = left;
+    if (top < top_) top_ = top;
+    if (right > right_) right_ = right;
+    if (bottom > bottom_) bottom_ = bottom;
+}
+
+bool StrokeCanvas::Painted(const IntRect& surface, IntRect* out) const {
+    const int64_t left = left_ > surface.x ? left_ : surface.x;
+    const int64_t top = top_ > surface.y ? top_ : surface.y;
+    const int64_t sr = int64_t(surface.x) + surface.width, sb = int64_t(surface.y) + surface.height;
+    const int64_t right = right_ < sr ? right_ : sr, bottom = bottom_ < sb ? bottom_ : sb;
+    if (left >= right || top >= bottom) return false;
+    *out = {int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)};
+    return true;
+}
+
+void StrokeCanvas::MarkWorld(const IntRect& bounds) {
+    const Matrix& world = graphics->worldTransform;
+    Mark(world.IsIdentity() ? bounds : TransformBounds(bounds, world));
+}
+
 GpStatus StrokeCanvas::FillPolygon(Brush* brush, const FixedPoint* points, int32_t count) {
     if (count <= 0) return InvalidParameter;
     const IntRect bounds = PointBounds(points, uint32_t(count));
+    const Matrix& world = graphics->worldTransform;
+    const bool identity = world.IsIdentity();
+    const IntRect device = identity ? bounds : TransformBounds(bounds, world);
+    Mark(device);
     if (brush && brush == brush_ && count <= kDirectPolygonPoints) {
-        const Matrix& world = graphics->worldTransform;
-        if (world.IsIdentity()) {
-            if (PaintDevice(points, count, bounds)) return Ok;
+        if (identity) {
+            if (PaintDevice(points, count, device)) return Ok;
         } else {
             FixedPoint moved[kDirectPolygonPoints];
             for (int32_t i = 0; i < count; ++i) moved[i] = points[i];
             world.TransformPoints(moved, count);
-            if (PaintDevice(moved, count, TransformBounds(bounds, world))) return Ok;
+            if (PaintDevice(moved, count, device)) return Ok;
         }
     }
     return FillPolygonsOnGraphics(graphics, brush, points, &count, 1, bounds);
@@ -156,6 +186,7 @@ GpStatus StrokeCanvas::FillDisc(Brush* brush, const FixedPoint& centre, Fixed ha
     Path path(FillModeAlternate);
     GpStatus status = AddEllipse(path, centre.x - half, centre.y - half, half + half, half + half);
     if (status != Ok) return status;
+    MarkWorld(path.bounds);
     if (!brush || brush != brush_) return FillPathOnGraphics(graphics, brush, &path);
 
     // FillPathFlattened's copy, flattened in place: the path is this call's own.
@@ -173,6 +204,11 @@ GpStatus StrokeCanvas::FillDisc(Brush* brush, const FixedPoint& centre, Fixed ha
     status = AddEllipse(again, centre.x - half, centre.y - half, half + half, half + half);
     if (status != Ok) return status;
     return FillPathOnGraphics(graphics, brush, &again);
+}
+
+GpStatus StrokeCanvas::FillPath(Brush* brush, const Path& path) {
+    MarkWorld(path.bounds);
+    return FillPathOnGraphics(graphics, brush, &path);
 }
 
 }  // namespace kx5

@@ -13,6 +13,7 @@ namespace kx5 {
 
 class Brush;
 class Graphics;
+class Path;
 
 class StrokeCanvas {
   public:
@@ -24,6 +25,14 @@ class StrokeCanvas {
     GpStatus FillPolygon(Brush* brush, const FixedPoint* points, int32_t count);
     // The circle of half-width half round centre, as FillPathOnGraphics fills AddEllipse's path.
     GpStatus FillDisc(Brush* brush, const FixedPoint& centre, Fixed half);
+    // Any other piece's path, through FillPathOnGraphics.
+    GpStatus FillPath(Brush* brush, const Path& path);
+
+    // Adds a device rectangle the stroke has drawn in (or offered to the fill pipeline) to the
+    // area it copies to the device.
+    void Mark(const IntRect& device);
+    // That area cut to the surface's bounds; false when nothing of it lies on the surface.
+    bool Painted(const IntRect& surface, IntRect* out) const;
 
     Graphics* const graphics;
 
@@ -31,11 +40,15 @@ class StrokeCanvas {
     // A device-space polygon with its bounds painted here: false when it is not one this
     // canvas paints (the caller then takes the fill pipeline), with nothing drawn.
     bool PaintDevice(const FixedPoint* points, int32_t count, const IntRect& area);
+    // The device bounds of a piece with these bounds in world coordinates, marked.
+    void MarkWorld(const IntRect& bounds);
 
     Brush* brush_ = nullptr;  // the brush the pattern is of, or null when nothing is direct
     bool floor_ = false;      // rounding modes 2 and 4 take the floor of a crossing
     static constexpr uint8_t kBlack[3] = {0, 0, 0};
     PixelPattern24 pattern_{kBlack};
+    // The marked area's edges (right and bottom exclusive); empty while left >= right.
+    int64_t left_ = INT64_MAX, top_ = INT64_MAX, right_ = INT64_MIN, bottom_ = INT64_MIN;
 };
 
 // The most points of a polygon PaintPolygon24 takes.

@@ -4,7 +4,6 @@
 #include "brushes/Brush.h"
 #include "geometry/Curves.h"
 #include "geometry/Path.h"
-#include "graphics/FillPath.h"
 #include "graphics/Graphics.h"
 #include "raster/Pen.h"
 #include "raster/StrokeCanvas.h"
@@ -41,6 +40,20 @@ void StepRun(int64_t first, int64_t last, int64_t limit, Fixed minor, Fixed step
     }
     if (last > limit - 1) last = limit - 1;
     for (int64_t i = first; i <= last; ++i, minor += step) set(int32_t(i), round(minor));
+}
+
+// Marks the pixels of a one-pixel line: those between its rounded end points, and one more on
+// every side, where the stepping from the exact end point may end; all of the plane for a
+// line whose stepping may wrap.
+void MarkHairline(StrokeCanvas& canvas, const FixedPoint& p0, const FixedPoint& p1, int32_t x0,
+                  int32_t y0, int32_t x1, int32_t y1) {
+    constexpr Fixed kFar = Fixed(1) << 61;
+    for (Fixed v : {p0.x, p0.y, p1.x, p1.y}) {
+        if (v >= kFar || v <= -kFar) return canvas.Mark({0, 0, -1, -1});
+    }
+    const int32_t left = x0 < x1 ? x0 : x1, top = y0 < y1 ? y0 : y1;
+    const int32_t right = x0 < x1 ? x1 : x0, bottom = y0 < y1 ? y1 : y0;
+    canvas.Mark({left - 1, top - 1, right - left + 3, bottom - top + 3});
 }
 
 // The arrow anchor: a triangle with its apex on the end point and its base inside the line.
@@ -87,11 +100,11 @@ GpStatus FillHalfDisc(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& ce
     const GpStatus status = AddPie(path, centre.x - half, centre.y - half, half + half, half + half,
                                    startDegrees, FixedFromInt(180));
     if (status != Ok) return status;
-    return FillPathOnGraphics(canvas.graphics, pen.brush, &path);
+    return canvas.FillPath(pen.brush, path);
 }
 
 GpStatus DrawHairline(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& p0,
-                      const FixedPoint& p1, int32_t roundingMode) {
+                      const FixedPoint& p1, int32_t roundingMode, bool endPixel) {
     Bitmap* target = canvas.graphics->target;
     if (!target) return Ok;
     const ARGB colour = HairlineColour(canvas.graphics, pen.brush);
@@ -99,6 +112,7 @@ GpStatus DrawHairline(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& p0
     auto round = [floor](Fixed v) { return floor ? FixedFloor(v) : FixedRound(v); };
     auto setXY = [&](int32_t x, int32_t y) { target->SetPixel(x, y, &colour); };
     auto setYX = [&](int32_t y, int32_t x) { target->SetPixel(x, y, &colour); };
+    MarkHairline(canvas, p0, p1, round(p0.x), round(p0.y), round(p1.x), round(p1.y));
 
     if (p0.x == p1.x) {
         const int32_t x = round(p0.x);
@@ -116,18 +130,26 @@ GpStatus DrawHairline(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& p0
         return Ok;
     }
     const FixedPoint d = Sub(p1, p0);
-    if (FixedAbs(d.y) < FixedAbs(d.x)) {
-        const bool swap = p0.x > p1.x;
-        const FixedPoint& a = swap ? p1 : p0;
-        const FixedPoint& b = swap ? p0 : p1;
-        StepRun(round(a.x), round(b.x), target->width, a.y, FixedDiv(b.y - a.y, b.x - a.x), setXY,
-                round);
+    const bool xMajor = FixedAbs(d.y) < FixedAbs(d.x);
+    const bool swap = xMajor ? p0.x > p1.x : p0.y > p1.y;
+    const FixedPoint& a = swap ? p1 : p0;
+    const FixedPoint& b = swap ? p0 : p1;
+    const Fixed major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
+    const Fixed minor0 = xMajor ? a.y : a.x, minor1 = xMajor ? b.y : b.x;
+    int64_t first = round(major0), last = round(major1);
+    const Fixed step = FixedDiv(minor1 - minor0, major1 - major0);
+    Fixed minor = minor0;
+    // Without its end pixel the run stops a step short of p1, wherever the swap put it.
+    if (!endPixel && swap) {
+        ++first;
+        minor += step;
+    } else if (!endPixel) {
+        --last;
+    }
+    if (xMajor) {
+        StepRun(first, last, target->width, minor, step, setXY, round);
     } else {
-        const bool swap = p0.y > p1.y;
-        const FixedPoint& a = swap ? p1 : p0;
-        const FixedPoint& b = swap ? p0 : p1;
-        StepRun(round(a.y), round(b.y), target->height, a.x, FixedDiv(b.x - a.x, b.y - a.y), setYX,
-                round);
+        StepRun(first, last, target->height, minor, step, setYX, round);
     }
     return Ok;
 }
@@ -224,7 +246,7 @@ GpStatus DrawLineCap(StrokeCanvas& canvas, const Pen& pen, int32_t cap, FixedPoi
             const Fixed size = w + w + kFixedOne;
             const GpStatus status = AddEllipse(path, e.x - w, e.y - w, size, size);
             if (status != Ok) return status;
-            return FillPathOnGraphics(canvas.graphics, pen.brush, &path);
+            return canvas.FillPath(pen.brush, path);
         }
         case LineCapDiamondAnchor: {
             const FixedPoint wu = Scale(w, u), wv = Scale(w, v);

@@ -2,7 +2,7 @@
 // shape per line cap, each filled on its own through the fill pipeline with the pen's brush,
 // under the world transform; and one-pixel lines, set directly into the context's target.
 //
-// All geometry is in the path's own coordinates. w is the pen's width and h is w / 2
+// All geometry is in the path's own coordinates, except for the end points of one-pixel lines. w is the pen's width and h is w / 2
 // truncated to 16 fraction bits.
 #pragma once
 
@@ -21,12 +21,13 @@ GpStatus FillDisc(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& centre
 GpStatus FillHalfDisc(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& centre, Fixed half,
                       Fixed startDegrees);
 
-// A one-pixel line in the colour of the brush's cache pixel (0, 0) (opaque black when the
-// brush cannot be prepared). Columns and rows are the rounded coordinates (floored for
-// rounding modes 2 and 4); stepping starts from the exact end point. A vertical line leaves
-// out its last pixel. Always Ok.
+// A one-pixel line between device points in the colour of the brush's cache pixel (0, 0)
+// (opaque black when the brush cannot be prepared). Columns and rows are the rounded
+// coordinates (floored for rounding modes 2 and 4); stepping starts from the exact end point.
+// A vertical line leaves out its last pixel, and so does every line without endPixel. Always
+// Ok.
 GpStatus DrawHairline(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& p0,
-                      const FixedPoint& p1, int32_t roundingMode);
+                      const FixedPoint& p1, int32_t roundingMode, bool endPixel);
 
 // The segment's rectangle [p0 + n, p1 + n, p1 - n, p0 - n]. Always Ok: its fill reports
 // nothing.

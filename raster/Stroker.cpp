@@ -9,6 +9,7 @@
 #include "raster/CompoundStroke.h"
 #include "raster/DashWalker.h"
 #include "raster/Pen.h"
+#include "raster/StrokeArea.h"
 #include "raster/StrokeCanvas.h"
 #include "raster/StrokePieces.h"
 #include "surfaces/Bitmap.h"
@@ -23,7 +24,7 @@ GpStatus StrokeSolidFigure(StrokeCanvas& canvas, const Pen& pen, const StrokeFig
     for (int32_t j = figure.closed ? 0 : 1; j < figure.count; ++j) {
         const int32_t prev = figure.Before(j), next = figure.After(j);
         GpStatus status = DrawStrokePiece(canvas, pen, p[figure.Before(prev)], p[prev], p[j],
-                                          p[next], figure.HasBefore(j), figure.HasAfter(j));
+                                          p[next], figure.HasBefore(j), figure.HasAfter(j), false);
         if (status == Ok && figure.JoinsAt(j) && PenDrawsJoins(pen)) {
             status = DrawJoin(canvas, pen, p[prev], p[j], p[next]);
         }
@@ -66,9 +67,14 @@ void DrawFigureCaps(StrokeCanvas& canvas, const Pen& pen, const StrokeFigure& fi
 
 GpStatus DrawStrokePiece(StrokeCanvas& canvas, const Pen& pen, const FixedPoint& before,
                          const FixedPoint& p1, const FixedPoint& p2, const FixedPoint& after,
-                         bool hasBefore, bool hasAfter) {
+                         bool hasBefore, bool hasAfter, bool dashPiece) {
     if (FixedFloor(pen.width) < 2) {
-        return DrawHairline(canvas, pen, p1, p2, canvas.graphics->roundingMode);
+        // One-pixel lines are set in device pixels.
+        FixedPoint ends[2] = {p1, p2};
+        const Matrix& world = canvas.graphics->worldTransform;
+        if (!world.IsIdentity()) world.TransformPoints(ends, 2);
+        return DrawHairline(canvas, pen, ends[0], ends[1], canvas.graphics->roundingMode,
+                            !dashPiece);
     }
     if (pen.compoundCount != 0) {
         return StrokeCompoundSegment(canvas, pen, before, p1, p2, after, hasBefore, hasAfter);
@@ -78,14 +84,25 @@ GpStatus DrawStrokePiece(StrokeCanvas& canvas, const Pen& pen, const FixedPoint&
 
 namespace {
 
+// False when the stroke surely draws nothing: its area misses the update rectangle.
+bool MayDraw(const Graphics& graphics, const Pen& pen, const Path& path, bool cull) {
+    if (!cull) return true;
+    Fixed reach;
+    IntRect area, visible;
+    if (!PenReach(pen, PathHasCorners(path), &reach) ||
+        !StrokeArea(path.bounds, reach, graphics.worldTransform, &area)) {
+        return true;  // the pieces are culled one by one
+    }
+    return IntersectRect(&visible, graphics.updateRect, area);
+}
+
 // The checks, the frame and the walk, for a path the stroke may flatten in place (the caller's
-// own copy, or a path made for this call): bounds are the path's before flattening.
-GpStatus StrokeFlattening(Graphics* graphics, const Pen* pen, Path& path, bool direct) {
+// own copy, or a path made for this call).
+GpStatus StrokeFlattening(Graphics* graphics, const Pen* pen, Path& path, bool direct,
+                          bool cull) {
     if (ClipIsEmpty(*graphics)) return Ok;
     if (!graphics->surface) return GenericError;
-    const IntRect bounds = path.bounds;
-    IntRect visible;
-    if (!IntersectRect(&visible, graphics->updateRect, bounds)) return Ok;
+    if (!MayDraw(*graphics, *pen, path, cull)) return Ok;
     GpStatus status = FlattenPath(path, nullptr, kFixedQuarter);
     if (status != Ok) return status;
 
@@ -101,27 +118,26 @@ GpStatus StrokeFlattening(Graphics* graphics, const Pen* pen, Path& path, bool d
     // A stroke that ended early on a failing piece keeps the pieces drawn so far: its copy is
     // merged all the same, and, as for a failed fill, nothing is copied to the device.
     if (madeCopy) MergeCopyThroughClip(graphics);
-    if (graphics->hdc && status == Ok) {
-        // Without a clip every piece has reached the device as it was filled. A clipped stroke
-        // reaches the surface only now, and its pieces lie beyond the path's own bounds (the
-        // pen's width, the world transform), so the whole surface is copied then.
-        IntRect b = bounds;
-        if (madeCopy) graphics->GetSurfaceBounds(&b);
-        graphics->FlushRect(b.x, b.y, b.width, b.height);
+    IntRect surface, painted;
+    graphics->GetSurfaceBounds(&surface);
+    if (graphics->hdc && status == Ok && canvas.Painted(surface, &painted)) {
+        // The filled pieces have reached the device as they were filled, unless a clip held
+        // them in its copy; one-pixel lines reach it only now.
+        graphics->FlushRect(painted.x, painted.y, painted.width, painted.height);
     }
     return status;
 }
 
-GpStatus StrokeCopy(Graphics* graphics, const Pen* pen, const Path* path, bool direct) {
+GpStatus StrokeCopy(Graphics* graphics, const Pen* pen, const Path* path, bool direct,
+                    bool cull) {
     if (!graphics || !pen || !path) return InvalidParameter;
     // The early exits come before the copy is made.
     if (ClipIsEmpty(*graphics)) return Ok;
     if (!graphics->surface) return GenericError;
-    IntRect visible;
-    if (!IntersectRect(&visible, graphics->updateRect, path->bounds)) return Ok;
+    if (!MayDraw(*graphics, *pen, *path, cull)) return Ok;
     Path* copy = path->Clone();
     if (!copy) return OutOfMemory;
-    const GpStatus status = StrokeFlattening(graphics, pen, *copy, direct);
+    const GpStatus status = StrokeFlattening(graphics, pen, *copy, direct, false);
     Delete(copy);
     return status;
 }
@@ -129,16 +145,20 @@ GpStatus StrokeCopy(Graphics* graphics, const Pen* pen, const Path* path, bool d
 }  // namespace
 
 GpStatus StrokePath(Graphics* graphics, const Pen* pen, const Path* path) {
-    return StrokeCopy(graphics, pen, path, true);
+    return StrokeCopy(graphics, pen, path, true, true);
 }
 
 GpStatus StrokePathByFills(Graphics* graphics, const Pen* pen, const Path* path) {
-    return StrokeCopy(graphics, pen, path, false);
+    return StrokeCopy(graphics, pen, path, false, true);
+}
+
+GpStatus StrokePathUnculled(Graphics* graphics, const Pen* pen, const Path* path) {
+    return StrokeCopy(graphics, pen, path, true, false);
 }
 
 GpStatus StrokeOwnPath(Graphics* graphics, const Pen* pen, Path* path) {
     if (!graphics || !pen || !path) return InvalidParameter;
-    return StrokeFlattening(graphics, pen, *path, true);
+    return StrokeFlattening(graphics, pen, *path, true, true);
 }
 
 }  // namespace kx5

@@ -78,15 +78,17 @@ TEST(DrawApi, OnePixelLinesSetOnePixelPerStepOfTheMajorAxis) {
     EXPECT_EQ(c.Count(), 11);
 }
 
-TEST(DrawApi, HairlinesIgnoreTheWorldTransformWidePensDoNot) {
+TEST(DrawApi, HairlinesAndWidePensFollowTheWorldTransform) {
     Canvas c(64, 64);
     ASSERT_EQ(KXGdipScaleWorldTransform(c.g, FixI(4), FixI(4), MatrixOrderAppend), Ok);
     TestPen hair(1), wide(2);
+    // From (8, 4) to (8, 24), still one pixel wide and without its last pixel.
     ASSERT_EQ(KXGdipDrawLine(c.g, hair, FixI(2), FixI(1), FixI(2), FixI(6)), Ok);
-    EXPECT_EQ(c.ColumnRuns(2), (RunList{{1, 5}}));
+    EXPECT_EQ(c.ColumnRuns(8), (RunList{{4, 23}}));
+    EXPECT_EQ(c.Count(), 20);
     ASSERT_EQ(KXGdipDrawLine(c.g, wide, FixI(10), FixI(2), FixI(10), FixI(12)), Ok);
     // 2 wide, scaled by 4: columns 36 ... 43, rows 8 ... 47.
-    EXPECT_EQ(c.Runs(20), (RunList{{36, 43}}));
+    EXPECT_EQ(c.Runs(20), (RunList{{8, 8}, {36, 43}}));
     EXPECT_EQ(c.ColumnRuns(40), (RunList{{8, 47}}));
 }
 
@@ -424,21 +426,95 @@ TEST(DrawApi, ThePathIsLeftAsItWas) {
     KXGdipDeletePath(path);
 }
 
-TEST(DrawApi, UpdateRectangleDecidesOnTheUntransformedBounds) {
+TEST(DrawApi, UpdateRectangleDecidesOnTheTransformedStroke) {
     Canvas c;
     TestPen pen(4), hair(1);
     const GpRect corner = {0, 0, 20, 20};
     ASSERT_EQ(KXGdipSetGraphicsUpdateRect(c.g, &corner), Ok);
     ASSERT_EQ(KXGdipDrawLine(c.g, pen, FixI(40), FixI(40), FixI(90), FixI(40)), Ok);
     EXPECT_EQ(c.Count(), 0);
-    // Moved onto the rectangle by the transform, the stroke is still left out...
+    // Moved onto the rectangle by the transform, the stroke is drawn there, in full: y in
+    // [3.0012, 6.9988], x in [0, 50].
     ASSERT_EQ(KXGdipTranslateWorldTransform(c.g, FixI(-40), FixI(-35), MatrixOrderAppend), Ok);
     ASSERT_EQ(KXGdipDrawLine(c.g, pen, FixI(40), FixI(40), FixI(90), FixI(40)), Ok);
-    EXPECT_EQ(c.Count(), 0);
-    // ...while a one-pixel line on it is drawn at its untransformed place, in full.
-    ASSERT_EQ(KXGdipDrawLine(c.g, hair, FixI(5), FixI(5), FixI(35), FixI(5)), Ok);
-    EXPECT_EQ(c.Runs(5), (RunList{{5, 35}}));
-    EXPECT_EQ(c.Count(), 31);
+    EXPECT_EQ(c.ColumnRuns(30), (RunList{{4, 6}}));
+    EXPECT_EQ(c.Runs(5), (RunList{{0, 49}}));
+    EXPECT_EQ(c.Count(), 150);
+    // A one-pixel line is drawn at its transformed place, beyond the rectangle too...
+    ASSERT_EQ(KXGdipDrawLine(c.g, hair, FixI(45), FixI(45), FixI(75), FixI(45)), Ok);
+    EXPECT_EQ(c.Runs(10), (RunList{{5, 35}}));
+    // ...and one whose untransformed place meets the rectangle but whose pixels do not is left
+    // out.
+    ASSERT_EQ(KXGdipDrawLine(c.g, hair, FixI(5), FixI(5), FixI(15), FixI(5)), Ok);
+    EXPECT_EQ(c.Count(), 150 + 31);
+}
+
+// A line above the surface moved onto it by the transform draws its 20 x 5 pixels.
+TEST(DrawApi, StrokesMovedOntoTheSurfaceAreDrawn) {
+    Canvas c(100, 60);
+    TestPen pen(5);
+    ASSERT_EQ(KXGdipTranslateWorldTransform(c.g, FixI(50), FixI(50), MatrixOrderAppend), Ok);
+    ASSERT_EQ(KXGdipDrawLine(c.g, pen, FixI(10), -FixI(20), FixI(30), -FixI(20)), Ok);
+    EXPECT_EQ(c.Count(), 100);
+    EXPECT_EQ(c.Runs(30), (RunList{{60, 79}}));
+    EXPECT_EQ(c.ColumnRuns(70), (RunList{{28, 32}}));
+}
+
+// A square of one-pixel lines turned by the transform sets the pixels of the square whose
+// corners the caller turned.
+TEST(DrawApi, OnePixelLinesUnderARotationAreThoseOfTheTurnedPoints) {
+    GpMatrix* m = nullptr;
+    ASSERT_EQ(KXGdipCreateMatrix(&m), Ok);
+    ASSERT_EQ(KXGdipRotateMatrix(m, FixI(30), MatrixOrderAppend), Ok);
+    ASSERT_EQ(KXGdipTranslateMatrix(m, FixI(40), FixI(20), MatrixOrderAppend), Ok);
+    FixedPoint square[4] = {{0, 0}, {FixI(30), 0}, {FixI(30), FixI(30)}, {0, FixI(30)}};
+    TestPen pen(1);
+    Canvas turned(80, 80), placed(80, 80);
+    ASSERT_EQ(KXGdipSetWorldTransform(turned.g, m), Ok);
+    ASSERT_EQ(KXGdipDrawPolygon(turned.g, pen, square, 4), Ok);
+    ASSERT_EQ(KXGdipTransformMatrixPoints(m, square, 4), Ok);
+    ASSERT_EQ(KXGdipDrawPolygon(placed.g, pen, square, 4), Ok);
+    EXPECT_GT(placed.Count(), 100);
+    EXPECT_TRUE(turned.Map() == placed.Map());
+    // Not the unturned square: its top side is not drawn.
+    EXPECT_FALSE(turned.Painted(15, 0));
+    KXGdipDeleteMatrix(m);
+}
+
+// A one-pixel dashed line shows its one-pixel gaps: dashes of 3 and gaps of 1, also when the
+// line runs backwards, steeply, or on from one segment into the next.
+TEST(DrawApi, OnePixelDashesKeepTheirGaps) {
+    struct Case {
+        double x0, y0, x1, y1;
+        int index;
+        bool column;
+        RunList runs;
+    } cases[] = {
+        {2, 3, 18, 3, 3, false, {{2, 4}, {6, 8}, {10, 12}, {14, 16}}},
+        {18, 3, 2, 3, 3, false, {{4, 6}, {8, 10}, {12, 14}, {16, 18}}},
+        {3, 2, 3, 18, 3, true, {{2, 4}, {6, 8}, {10, 12}, {14, 16}}},
+        {2.4, 3, 14.4, 3, 3, false, {{2, 4}, {6, 8}, {10, 12}}},
+    };
+    for (const Case& k : cases) {
+        Canvas c(24, 24);
+        TestPen pen(1);
+        ASSERT_EQ(KXGdipSetPenDashStyle(pen, DashStyleDash), Ok);
+        ASSERT_EQ(KXGdipDrawLine(c.g, pen, FixD(k.x0), FixD(k.y0), FixD(k.x1), FixD(k.y1)), Ok);
+        EXPECT_EQ(c.Runs(k.index, k.column), k.runs) << k.x0 << "," << k.y0;
+    }
+    // Round a corner the pattern runs on: along (2, 3) - (7, 3) - (7, 12) the dashes are
+    // [0, 3], [4, 7] (its last 2 pixels on the second segment), [8, 11] and [12, 14].
+    Canvas c(24, 24);
+    TestPen pen(1);
+    ASSERT_EQ(KXGdipSetPenDashStyle(pen, DashStyleDash), Ok);
+    const FixedPoint corner[3] = {{FixI(2), FixI(3)}, {FixI(7), FixI(3)}, {FixI(7), FixI(12)}};
+    ASSERT_EQ(KXGdipDrawLines(c.g, pen, corner, 3), Ok);
+    EXPECT_EQ(c.Runs(3), (RunList{{2, 4}, {6, 7}}));
+    EXPECT_EQ(c.ColumnRuns(7), (RunList{{3, 4}, {6, 8}, {10, 11}}));
+    // A solid one-pixel line keeps its last pixel.
+    Canvas solid(24, 24);
+    ASSERT_EQ(KXGdipDrawLine(solid.g, TestPen(1), FixI(2), FixI(3), FixI(18), FixI(3)), Ok);
+    EXPECT_EQ(solid.Runs(3), (RunList{{2, 18}}));
 }
 
 }  // namespace
