@@ -5,9 +5,7 @@
 
 #include "foundation/Memory.h"
 
-#ifdef KX5_HAVE_PNG
-#include <png.h>
-#endif
+#include "foundation/PngHeap.h"
 
 namespace kx5 {
 
@@ -25,19 +23,6 @@ bool EndsInPngUnits(const C* name) {
 }
 
 #ifdef KX5_HAVE_PNG
-
-struct Heap {
-    bool outOfMemory = false;
-};
-
-png_voidp HeapAllocate(png_structp png, png_alloc_size_t bytes) {
-    void* block = Allocate(bytes);
-    if (!block) static_cast<Heap*>(png_get_mem_ptr(png))->outOfMemory = true;
-    return block;
-}
-void HeapFree(png_structp, png_voidp block) { Free(block); }
-void Quiet(png_structp, png_const_charp) {}
-void Stop(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 bool Write(png_structp png, png_infop info, FILE* file, const PngPicture& p, uint8_t* row) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -88,16 +73,17 @@ PngWritten WritePng(FILE* file, const PngPicture& p) {
     const uint64_t channels = p.colour == PngColour::Rgb ? 3 : p.colour == PngColour::Rgba ? 4 : 0;
     const uint64_t rowBytes = channels ? uint64_t(p.width) * channels
                                        : (uint64_t(p.width) * uint64_t(p.bitDepth) + 7) / 8;
-    Heap heap;
-    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, Stop, Quiet,
-                                                &heap, HeapAllocate, HeapFree);
+    bool outOfMemory = false;
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngStop,
+                                                PngQuiet, &outOfMemory, PngHeapAllocate,
+                                                PngHeapFree);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     auto* row = static_cast<uint8_t*>(info ? Allocate(size_t(rowBytes)) : nullptr);
     const bool made = row, written = made && Write(png, info, file, p, row);
     Free(row);
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
     if (written) return PngWritten::Ok;
-    return heap.outOfMemory || !made ? PngWritten::OutOfMemory : PngWritten::Failed;
+    return outOfMemory || !made ? PngWritten::OutOfMemory : PngWritten::Failed;
 }
 
 #else

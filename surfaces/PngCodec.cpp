@@ -10,9 +10,7 @@
 #include "surfaces/Bitmap.h"
 #include "surfaces/BmpLoader.h"
 
-#ifdef KX5_HAVE_PNG
-#include <png.h>
-#endif
+#include "foundation/PngHeap.h"
 
 namespace kx5 {
 
@@ -34,15 +32,6 @@ struct Decoding {
     bool outOfMemory;
     Bitmap* bitmap;
 };
-
-png_voidp HeapAllocate(png_structp png, png_alloc_size_t bytes) {
-    void* block = Allocate(bytes);
-    if (!block) static_cast<Decoding*>(png_get_mem_ptr(png))->outOfMemory = true;
-    return block;
-}
-void HeapFree(png_structp, png_voidp block) { Free(block); }
-void Quiet(png_structp, png_const_charp) {}
-void Stop(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void ReadBytes(png_structp png, png_bytep out, size_t bytes) {
     auto* d = static_cast<Decoding*>(png_get_io_ptr(png));
@@ -130,8 +119,8 @@ Bitmap* DecodePng(const uint8_t* data, size_t size) {
 #ifdef KX5_HAVE_PNG
     if (!data) return Failed(Win32Error);
     Decoding d = {data, size, 0, false, nullptr};
-    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, Stop, Quiet, &d,
-                                               HeapAllocate, HeapFree);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngStop, PngQuiet,
+                                               &d.outOfMemory, PngHeapAllocate, PngHeapFree);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const bool made = info, decoded = made && Decode(png, info, &d);
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
