@@ -3,6 +3,7 @@
 #include "fonts/GlyphPlacement.h"
 #include "fonts/PostScriptFont.h"
 #include "fonts/ResourceFontList.h"
+#include "fonts/TextMeasure.h"
 #include "fonts/TextRun.h"
 #include "fonts/TrueTypeFont.h"
 #include "geometry/Matrix.h"
@@ -73,6 +74,35 @@ INT KXGdipExtTextOut(GpGraphics* graphics, GpFont* font, INT x, INT y, UINT, con
     kx5::DrawTextInBox(ToObject(graphics), ToObject(font), string, count, box, advances,
                        ToObject(brush));
     return 1;
+}
+
+GpStatus KXGdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length,
+                             const GpFont* font, const FixedRect* layoutRect,
+                             const GpStringFormat*, FixedRect* boundingBox,
+                             INT* codepointsFitted, INT* linesFilled) {
+    if (!graphics || !string || !font || !layoutRect || !boundingBox) return InvalidParameter;
+    // The font's outline target is scratch, as in drawing.
+    Font* f = const_cast<Font*>(ToObject(font));
+    if (!f->isTrueType) return NotTrueTypeFont;
+    if (f->emHeight <= 0) return GenericError;
+    kx5::StringMeasure measure{};
+    const GpStatus status =
+        kx5::MeasureGlyphRun(*static_cast<TrueTypeFont*>(f), string, length, *layoutRect,
+                             ToObject(graphics)->worldTransform, &measure);
+    if (status != Ok) return status;
+    *boundingBox = measure.box;
+    if (codepointsFitted) *codepointsFitted = measure.codeUnitsFitted;
+    if (linesFilled) *linesFilled = measure.linesFilled;
+    return Ok;
+}
+
+GpStatus KXGdipGetStringAdvances(GpGraphics* graphics, const WCHAR* string, INT length,
+                                 const GpFont* font, Fixed* advances) {
+    if (!graphics || !string || !font || !advances) return InvalidParameter;
+    Font* f = const_cast<Font*>(ToObject(font));
+    if (!f->isTrueType) return NotTrueTypeFont;
+    if (f->emHeight <= 0) return GenericError;
+    return kx5::StringAdvances(*static_cast<TrueTypeFont*>(f), string, length, advances);
 }
 
 }  // extern "C"

@@ -1,10 +1,6 @@
-// Text runs: a string of UTF-16 code units laid out on lines from the left edge of a layout
-// box, each glyph's mask kept in the glyph cache under its character code.
-//
-// A line feed starts a new line one line spacing lower; a space advances without drawing and
-// is never kerned with what follows; characters the font does not map are skipped. Glyphs
-// advance by their advance widths and kerning pairs, or by the caller's advances minus their
-// left bearings. Pen positions, advances and box sizes are in pixels rounded to whole ones.
+// Text runs: a string of UTF-16 code units drawn on lines from the left edge of a layout box
+// (the layout is GlyphRun's), each glyph's mask kept in the glyph cache under its character
+// code.
 #pragma once
 
 #include "foundation/Fixed.h"

@@ -658,6 +658,32 @@ KX5_API void KXGdiplusShutdown(uintptr_t token);
 
 /* ---- Text measuring ------------------------------------------------------------------- */
 
+/* The box KXGdipDrawString's text covers, with the same layout (advances, kerning, line feeds,
+ * whole-pixel metrics), in device pixels as drawn under the world transform: from the layout
+ * box's corner to the farthest pen position, the line spacing times the lines high (n line
+ * feeds make n + 1 lines, an empty string none), grown to hold every glyph's pixels, and cut
+ * to the layout box unless it is 0 by 0 (unbounded), as DrawString's clip cuts the drawing.
+ * codepointsFitted: the code units from the start whose advance (pen before to pen after, one
+ * line high) lies in the box; linesFilled: the lines from the first whose height lies in it
+ * (with a 0 by 0 box, all). Either count may be NULL (not written). length -1 measures up to
+ * the NUL. The string format is not used. InvalidParameter for a null graphics, string, font,
+ * layout box or bounding box; NotTrueTypeFont for a font that is not TrueType; OutOfMemory
+ * with nothing written. Masks made here are kept in the glyph cache for the next draw. */
+KX5_API GpStatus KXGdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length,
+                                     const GpFont* font, const FixedRect* layoutRect,
+                                     const GpStringFormat* stringFormat, FixedRect* boundingBox,
+                                     INT* codepointsFitted, INT* linesFilled);
+/* Writes each code unit's pen advance in pixels (length entries, or up to the NUL for -1):
+ * the advance width plus the kerning with the next character for a glyph, the advance for a
+ * space, 0 for a line feed or a character the font does not map; entries from a NUL on are 0.
+ * The pen positions of KXGdipDrawString are the sums from each line's start. For
+ * KXGdipExtTextOut, which moves its pen by each advance less the glyph's left bearing in whole
+ * pixels: floor each line's running sums, pass their differences plus the left bearings.
+ * InvalidParameter for a null graphics, string, font or array; NotTrueTypeFont; OutOfMemory
+ * with nothing written. */
+KX5_API GpStatus KXGdipGetStringAdvances(GpGraphics* graphics, const WCHAR* string, INT length,
+                                         const GpFont* font, Fixed* advances);
+
 /* ---- Image size, pixels and PNG files ------------------------------------------------- */
 
 /* Pixel formats in the library's numbering; 16-bit bitmaps of other channel masks have none. */

@@ -24,6 +24,7 @@ namespace {
 
 constexpr long kSkipped = -100;  // a step whose object an earlier failure left unmade
 constexpr long kEmptyOutline = -101;  // a glyph outline of 0 bytes
+constexpr long kWrittenOnFailure = -102;  // an out-parameter written by a call that failed
 
 Fixed I(int v) { return FixedFromInt(v); }
 
@@ -230,6 +231,26 @@ std::vector<Step> Session(const Bytes& caseFont, const Bytes& cff) {
              if (!Have(o.g, o.solid)) return kSkipped;
              const INT drawn = KXGdipExtTextOut(o.g, o.font, 5, 60, 0, rect, u"CAB", 3, nullptr, O::B(o.solid));
              return drawn == 1 ? long(Ok) : long(drawn);  // 1 when it drew
+         }, {Ok}},
+        // Measuring reports a mask it could not make; a memo or cache entry it could not
+        // have costs speed only. Nothing is written on failure. The scaled world makes masks
+        // that drawing did not.
+        {"MeasureString", [](O& o) {
+             if (!Have(o.g, o.font)) return kSkipped;
+             const FixedRect layout{I(2), I(2), I(96), I(76)};
+             FixedRect box{7, 7, 7, 7};
+             INT fitted = -7, lines = -7;
+             if (KXGdipScaleWorldTransform(o.g, I(2), I(2), MatrixOrderAppend) != Ok) return long(GenericError);
+             const long status = KXGdipMeasureString(o.g, u"ABCDE\nEDCBA", -1, o.font, &layout, nullptr, &box, &fitted, &lines);
+             if (KXGdipResetWorldTransform(o.g) != Ok) return long(GenericError);
+             const bool written = box.x != 7 || box.width != 7 || fitted != -7 || lines != -7;
+             return status != Ok && written ? kWrittenOnFailure : status;
+         }, {Ok}},
+        {"GetStringAdvances", [](O& o) {
+             if (!Have(o.g, o.font)) return kSkipped;
+             Fixed advances[4] = {-7, -7, -7, -7};
+             const long status = KXGdipGetStringAdvances(o.g, u"AB\nC", 4, o.font, advances);
+             return status != Ok && advances[0] != -7 ? kWrittenOnFailure : status;
          }, {Ok}},
         // A composite glyph loses a component whose points were not had. A font whose glyph
         // tables could not be read by KXGdipCreateFont (which still succeeds) has empty

@@ -34,7 +34,7 @@ run() {
     out=$2
     case $(basename "$bin") in
         scale_bmp) "$bin" "$data/bmpsuite/g/pal8.bmp" "$out" ;;
-        text) "$bin" /usr/share/fonts/truetype/dejavu "$out" ;;
+        text | measure_text) "$bin" /usr/share/fonts/truetype/dejavu "$out" ;;
         png_roundtrip) "$bin" "$data/png/ring.png" "$out" ;;
         *) "$bin" "$out" ;;
     esac
