@@ -1,11 +1,14 @@
 // The resource limits of docs/limits.md, each on both sides of its boundary.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fonts/GlyphMask.h"
 #include "fonts/PostScriptTestSupport.h"
+#include "fonts/TextTestSupport.h"
 #include "fonts/Type2Charstring.h"
 #include "geometry/GrowableArray.h"
 #include "geometry/Matrix.h"
@@ -14,7 +17,9 @@
 #include "surfaces/Bitmap.h"
 #include "surfaces/BmpLoader.h"
 #include "surfaces/BmpTestSupport.h"
+#include "raster/Pen.h"
 #include "surfaces/MaskBitmap.h"
+#include "support/GuardedArray.h"
 
 namespace kx5::test {
 namespace {
@@ -209,6 +214,129 @@ TEST(Limits, ArrayElements) {
     EXPECT_EQ(KXGdipSetPenDashArray(pen, dash, INT(kMaxArrayElements + 1)), OutOfMemory);
     KXGdipDeletePen(pen);
     KXGdipDeletePath(handle);
+}
+
+// Every export that takes a count with an array, given a short valid array that ends where an
+// inaccessible page begins and counts no such array can back: each gives its documented status
+// without reading or writing past the array (that would fault) or changing it. Negative counts
+// and counts above kMaxArrayElements give OutOfMemory, except where docs/limits.md says
+// otherwise: text runs to its NUL, the image point arrays are always three points, and
+// KXPolyline, a device call, gives FALSE.
+TEST(Limits, CountsNoShortArrayCanBackTouchNothingPastIt) {
+    StartedLibrary library;
+    ASSERT_EQ(library.status, Ok);
+    TextFont font(CaseFontPath("Basic.ttf"), 12);
+    ASSERT_TRUE(font);
+    TextCanvas canvas(16, 16);
+    ASSERT_NE(canvas.g, nullptr);
+    GpGraphics* g = canvas.g;
+    Ink ink;
+    GpPen* pen = nullptr;
+    ASSERT_EQ(KXGdipCreatePen1(0xFF000000, FixedFromInt(1), UnitPixel, &pen), Ok);
+    GpPath* path = nullptr;
+    ASSERT_EQ(KXGdipCreatePath(FillModeAlternate, &path), Ok);
+    GpMatrix* matrix = nullptr;
+    ASSERT_EQ(KXGdipCreateMatrix2(FixedFromInt(2), 0, 0, FixedFromInt(2), FixedFromInt(1),
+                                  FixedFromInt(1), &matrix),
+              Ok);
+    const FixedPoint ends[2] = {P(0, 0), P(8, 0)};
+    GpLineGradient* gradient = nullptr;
+    ASSERT_EQ(KXGdipCreateLineBrush(&ends[0], &ends[1], 0xFF000000, 0xFFFFFFFF, WrapModeTile,
+                                    &gradient),
+              Ok);
+    GpBitmap* image = nullptr;
+    ASSERT_EQ(KXGdipCreateBitmapFromGraphics(2, 2, g, &image), Ok);
+    GpFontCollection* installed = nullptr;
+    ASSERT_EQ(KXGdipNewInstalledFontCollection(&installed), Ok);
+
+    GuardedArray<FixedPoint> points{P(1, 1), P(6, 2), P(3, 7), P(1, 1)};
+    GuardedArray<FixedRect> rects{{FixedFromInt(1), FixedFromInt(1), FixedFromInt(3), FixedFromInt(3)},
+                                  {FixedFromInt(6), FixedFromInt(6), FixedFromInt(2), FixedFromInt(2)}};
+    GuardedArray<GpPoint> intPoints{{1, 1}, {5, 1}, {1, 5}};
+    GuardedArray<POINT> devicePoints{{1, 1}, {9, 1}, {9, 9}};
+    GuardedArray<Fixed> dashes{FixedFromInt(2), FixedFromInt(1)};
+    GuardedArray<Fixed> stripes{0, kFixedOne};
+    GuardedArray<ARGB> colours{0xFF000000, 0xFFFF0000};
+    GuardedArray<Fixed> positions{0, kFixedOne};
+    GuardedArray<WCHAR> text{u'A', u'B', 0};
+    GuardedArray<INT> advances{7, 7};
+    GuardedArray<GpFontFamily*> families{nullptr, nullptr};
+    for (const bool ok : {points.ok(), rects.ok(), intPoints.ok(), devicePoints.ok(), dashes.ok(),
+                          stripes.ok(), colours.ok(), positions.ok(), text.ok(), advances.ok(),
+                          families.ok()}) {
+        ASSERT_TRUE(ok);
+    }
+    GpBrush* brush = ink.brush();
+    GpImage* picture = reinterpret_cast<GpImage*>(image);
+    const FixedRect box{0, 0, 0, 0};
+    const struct {
+        const char* name;
+        std::function<INT(INT)> call;
+        INT expected;
+    } exports[] = {
+        {"AddPathLine2", [&](INT n) { return KXGdipAddPathLine2(path, points.data(), n); }, OutOfMemory},
+        {"AddPathPolygon", [&](INT n) { return KXGdipAddPathPolygon(path, points.data(), n); }, OutOfMemory},
+        {"AddPathBeziers", [&](INT n) { return KXGdipAddPathBeziers(path, points.data(), n); }, OutOfMemory},
+        {"DrawLines", [&](INT n) { return KXGdipDrawLines(g, pen, points.data(), n); }, OutOfMemory},
+        {"DrawBeziers", [&](INT n) { return KXGdipDrawBeziers(g, pen, points.data(), n); }, OutOfMemory},
+        {"DrawPolygon", [&](INT n) { return KXGdipDrawPolygon(g, pen, points.data(), n); }, OutOfMemory},
+        {"DrawRectangles", [&](INT n) { return KXGdipDrawRectangles(g, pen, rects.data(), n); }, OutOfMemory},
+        {"FillRectangles", [&](INT n) { return KXGdipFillRectangles(g, brush, rects.data(), n); }, OutOfMemory},
+        {"FillPolygon", [&](INT n) { return KXGdipFillPolygon(g, brush, points.data(), n, FillModeWinding); }, OutOfMemory},
+        {"FillPolygon2", [&](INT n) { return KXGdipFillPolygon2(g, brush, points.data(), n); }, OutOfMemory},
+        {"TransformMatrixPoints", [&](INT n) { return KXGdipTransformMatrixPoints(matrix, points.data(), n); }, OutOfMemory},
+        {"VectorTransformMatrixPoints", [&](INT n) { return KXGdipVectorTransformMatrixPoints(matrix, points.data(), n); }, OutOfMemory},
+        {"TransformMatrixPointsI", [&](INT n) { return KXGdipTransformMatrixPointsI(matrix, intPoints.data(), n); }, OutOfMemory},
+        {"VectorTransformMatrixPointsI", [&](INT n) { return KXGdipVectorTransformMatrixPointsI(matrix, intPoints.data(), n); }, OutOfMemory},
+        {"SetLinePresetBlend", [&](INT n) { return KXGdipSetLinePresetBlend(gradient, colours.data(), positions.data(), n); }, OutOfMemory},
+        {"SetPenDashArray", [&](INT n) { return KXGdipSetPenDashArray(pen, dashes.data(), n); }, OutOfMemory},
+        {"SetPenCompoundArray", [&](INT n) { return KXGdipSetPenCompoundArray(pen, stripes.data(), n); }, OutOfMemory},
+        {"GetFontCollectionFamilyList", [&](INT n) {
+             INT found = 0;
+             const INT status = KXGdipGetFontCollectionFamilyList(installed, n, families.data(), &found);
+             EXPECT_EQ(found, 0);
+             return status;
+         }, OutOfMemory},
+        {"DrawString", [&](INT n) { return KXGdipDrawString(g, text.data(), n, font.handle(), &box, nullptr, brush); }, Ok},
+        {"ExtTextOut", [&](INT n) {
+             const INT rect[4] = {0, 0, 16, 16};
+             return KXGdipExtTextOut(g, font.handle(), 0, 0, 0, rect, text.data(), n, advances.data(), brush);
+         }, 1},
+        {"DrawImagePointsI", [&](INT n) { return KXGdipDrawImagePointsI(g, picture, intPoints.data(), n); }, Ok},
+        {"DrawImagePointsRectI", [&](INT n) {
+             return KXGdipDrawImagePointsRectI(g, picture, intPoints.data(), n, 0, 0, 2, 2, UnitPixel, nullptr, nullptr, nullptr);
+         }, Ok},
+        {"KXPolyline", [&](INT n) { return INT(KXPolyline(canvas.section.dc, devicePoints.data(), n)); }, FALSE},
+    };
+    for (const auto& e : exports) {
+        for (const INT count : {INT(kMaxArrayElements + 1), INT32_MAX, -1, INT32_MIN}) {
+            EXPECT_EQ(e.call(count), e.expected) << e.name << " " << count;
+        }
+    }
+    for (const bool unchanged : {points.Unchanged(), rects.Unchanged(), intPoints.Unchanged(),
+                                 devicePoints.Unchanged(), dashes.Unchanged(), stripes.Unchanged(),
+                                 colours.Unchanged(), positions.Unchanged(), text.Unchanged(),
+                                 advances.Unchanged(), families.Unchanged()}) {
+        EXPECT_TRUE(unchanged);
+    }
+    // Nothing was added or stored: the path is empty and the pen has no dash array.
+    EXPECT_EQ(ToObject(path)->PointCount(), 0u);
+    EXPECT_EQ(ToObject(pen)->dashCount, 0);
+    EXPECT_EQ(ToObject(pen)->compoundCount, 0);
+
+    // Within the limit the same arrays do their work, so the calls above were refused for
+    // their counts alone.
+    EXPECT_EQ(KXGdipTransformMatrixPoints(matrix, points.data(), 4), Ok);
+    EXPECT_EQ(points.data()[0].x, FixedFromInt(3));
+    EXPECT_EQ(KXGdipSetLinePresetBlend(gradient, colours.data(), positions.data(), 2), Ok);
+    EXPECT_EQ(KXGdipSetPenDashArray(pen, dashes.data(), 2), Ok);
+    EXPECT_EQ(KXPolyline(canvas.section.dc, devicePoints.data(), 3), TRUE);
+
+    KXGdipDisposeImage(picture);
+    KXGdipDeleteBrush(reinterpret_cast<GpBrush*>(gradient));
+    KXGdipDeleteMatrix(matrix);
+    KXGdipDeletePath(path);
+    KXGdipDeletePen(pen);
 }
 
 }  // namespace
