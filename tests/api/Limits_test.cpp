@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fonts/GlyphMask.h"
+#include "geometry/Curves.h"
 #include "fonts/PostScriptTestSupport.h"
 #include "fonts/TextTestSupport.h"
 #include "fonts/Type2Charstring.h"
@@ -18,6 +19,7 @@
 #include "surfaces/BmpLoader.h"
 #include "surfaces/BmpTestSupport.h"
 #include "raster/Pen.h"
+#include "region/MaskBits.h"
 #include "surfaces/MaskBitmap.h"
 #include "support/GuardedArray.h"
 
@@ -68,21 +70,29 @@ TEST(Limits, BitmapFromGraphicsPixelMemory) {
     GpGraphics* g = reinterpret_cast<GpGraphics*>(target.g);
     const int32_t width = 65536, stride = 3 * width;
     const int32_t rows = int32_t(INT32_MAX / stride);  // the most that fit
+    // A negative size is refused as bad input with a null handle, not taken as a row order.
     const struct {
         int32_t width, height;
         GpStatus status;
     } cases[] = {
         {width, rows + 1, Win32Error},
-        {width, -(rows + 1), Win32Error},
         {INT32_MAX, 1, Win32Error},
         {1, INT32_MAX, Win32Error},
         {0, 5, Win32Error},
         {1024, 1024, Ok},
+        {width, -(rows + 1), InvalidParameter},
+        {5, -1, InvalidParameter},
+        {-1, 5, InvalidParameter},
+        {INT32_MIN, INT32_MIN, InvalidParameter},
     };
     for (const auto& c : cases) {
-        GpBitmap* bitmap = nullptr;
+        GpBitmap* bitmap = reinterpret_cast<GpBitmap*>(uintptr_t(8));
         EXPECT_EQ(KXGdipCreateBitmapFromGraphics(c.width, c.height, g, &bitmap), c.status)
             << c.width << " x " << c.height;
+        if (c.status == InvalidParameter) {
+            EXPECT_EQ(bitmap, nullptr);
+            continue;
+        }
         ASSERT_NE(bitmap, nullptr);
         EXPECT_EQ(reinterpret_cast<Bitmap*>(bitmap)->bits != nullptr, c.status == Ok);
         KXGdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
@@ -214,6 +224,135 @@ TEST(Limits, ArrayElements) {
     EXPECT_EQ(KXGdipSetPenDashArray(pen, dash, INT(kMaxArrayElements + 1)), OutOfMemory);
     KXGdipDeletePen(pen);
     KXGdipDeletePath(handle);
+}
+
+// A region's mask reaches from the origin to the far edge of its shape's bounds: for a
+// rectangle the whole parts of x and width plus one, for a path the ceiling of its largest
+// coordinate plus one. kMaxMaskSide at most: a rectangle from 0 may be just under 16,384 wide,
+// a path may reach 16,383.0 and not 2^-32 further. A moved region may fill the mask to its
+// last pixel; an offset that would move it further is refused as the caller's error, the
+// region kept.
+TEST(Limits, RegionMaskSide) {
+    ASSERT_EQ(kMaxMaskSide, 16384);
+    const Fixed edge = FixedFromInt(kMaxMaskSide - 1), under = FixedFromInt(kMaxMaskSide) - 1;
+    const Fixed half = kFixedOne / 2;
+    const struct {
+        Fixed x, width, height;
+        GpStatus status;
+    } rects[] = {
+        {0, under, kFixedOne, Ok},
+        {0, kFixedOne, under, Ok},
+        {half, edge + half, kFixedOne, Ok},  // ends at 16,384.0, whole parts 0 + 16,383
+        {0, FixedFromInt(kMaxMaskSide), kFixedOne, OutOfMemory},
+        {0, kFixedOne, FixedFromInt(kMaxMaskSide), OutOfMemory},
+        {kFixedOne, edge, kFixedOne, OutOfMemory},
+    };
+    for (const auto& c : rects) {
+        const FixedRect rect{c.x, 0, c.width, c.height};
+        GpRegion* region = nullptr;
+        EXPECT_EQ(KXGdipCreateRegionRect(&rect, &region), c.status) << c.width << " " << c.height;
+        EXPECT_EQ(region != nullptr, c.status == Ok);
+        KXGdipDeleteRegion(region);
+    }
+    const struct {
+        Fixed far;
+        GpStatus status;
+    } paths[] = {{edge, Ok}, {edge + 1, OutOfMemory}, {FixedFromInt(kMaxMaskSide), OutOfMemory}};
+    for (const auto& c : paths) {
+        for (const bool across : {true, false}) {
+            const FixedPoint corner = across ? FixedPoint{c.far, kFixedOne} : FixedPoint{kFixedOne, c.far};
+            const FixedPoint triangle[3] = {P(0, 0), corner, P(1, 1)};
+            GpPath* path = nullptr;
+            ASSERT_EQ(KXGdipCreatePath(FillModeAlternate, &path), Ok);
+            ASSERT_EQ(KXGdipAddPathPolygon(path, triangle, 3), Ok);
+            GpRegion* region = nullptr;
+            EXPECT_EQ(KXGdipCreateRegionPath(path, &region), c.status) << c.far << " " << across;
+            KXGdipDeleteRegion(region);
+            KXGdipDeletePath(path);
+        }
+    }
+
+    const FixedRect square{0, 0, FixedFromInt(10), FixedFromInt(10)};
+    const int64_t toLast = kMaxMaskSide - 10;  // moves the last column to the mask's last
+    const struct {
+        Fixed dx, dy;
+        GpStatus status;
+        bool lastPixel;  // whether (16383, 5) or (5, 16383) then belongs to the region
+    } moves[] = {
+        {FixedFromInt(toLast), 0, Ok, true},
+        {0, FixedFromInt(toLast), Ok, true},
+        {FixedFromInt(toLast + 1), 0, InvalidParameter, false},
+        {0, FixedFromInt(toLast + 1), InvalidParameter, false},
+        {FixedFromInt(2147480000), 0, InvalidParameter, false},
+        {INT64_MAX, 0, InvalidParameter, false},
+        {0, INT64_MAX, InvalidParameter, false},
+    };
+    for (const auto& c : moves) {
+        GpRegion* region = nullptr;
+        ASSERT_EQ(KXGdipCreateRegionRect(&square, &region), Ok);
+        EXPECT_EQ(KXGdipTranslateRegion(region, c.dx, c.dy), c.status) << c.dx << " " << c.dy;
+        FixedRect bounds{};
+        ASSERT_EQ(KXGdipGetRegionBounds(region, nullptr, &bounds), Ok);
+        const Fixed x = c.dx ? FixedFromInt(kMaxMaskSide - 1) : FixedFromInt(5);
+        const Fixed y = c.dy ? FixedFromInt(kMaxMaskSide - 1) : FixedFromInt(5);
+        BOOL in = -1;
+        ASSERT_EQ(KXGdipIsVisibleRegionPoint(region, x, y, nullptr, &in), Ok);
+        EXPECT_EQ(in == TRUE, c.lastPixel) << c.dx << " " << c.dy;
+        if (c.status != Ok) {
+            // Refused: the region holds the square where it was.
+            EXPECT_EQ(bounds.x, 0);
+            EXPECT_EQ(bounds.width, FixedFromInt(10));
+            EXPECT_EQ(bounds.height, FixedFromInt(10));
+        }
+        KXGdipDeleteRegion(region);
+    }
+    // Far towards the origin is always done: the square leaves the plane's positive quarter.
+    GpRegion* region = nullptr;
+    ASSERT_EQ(KXGdipCreateRegionRect(&square, &region), Ok);
+    EXPECT_EQ(KXGdipTranslateRegion(region, INT64_MIN, 0), Ok);
+    BOOL empty = FALSE;
+    ASSERT_EQ(KXGdipIsEmptyRegion(region, nullptr, &empty), Ok);
+    EXPECT_EQ(empty, TRUE);
+    KXGdipDeleteRegion(region);
+}
+
+// An arc of more than kMaxArcSegments 90-degree segments is refused; a sweep whose whole part
+// is 360 or more is the whole ellipse, however large, so only sweeps below about -5.9 million
+// degrees meet the limit. On a circle the angles are used as given: -5,898,240 degrees is
+// exactly 65,536 segments.
+TEST(Limits, ArcSegments) {
+    ASSERT_EQ(kMaxArcSegments, 65536u);
+    WhiteTarget target(8, 8);
+    GpGraphics* g = reinterpret_cast<GpGraphics*>(target.g);
+    GpPen* pen = nullptr;
+    ASSERT_EQ(KXGdipCreatePen1(0xFF000000, kFixedOne, UnitPixel, &pen), Ok);
+    const Fixed most = -FixedFromInt(int64_t(kMaxArcSegments) * 90);
+    const struct {
+        Fixed sweep;
+        GpStatus status;
+        INT points;  // what the arc adds
+    } arcs[] = {
+        {FixedFromInt(100000000), Ok, 13},
+        {FixedFromInt(360), Ok, 13},
+        {most, Ok, INT(4 * kMaxArcSegments)},
+        {most - 1, OutOfMemory, 0},
+        {-FixedFromInt(100000000), OutOfMemory, 0},
+    };
+    for (const auto& c : arcs) {
+        GpPath* path = nullptr;
+        ASSERT_EQ(KXGdipCreatePath(FillModeAlternate, &path), Ok);
+        EXPECT_EQ(KXGdipAddPathArc(path, 0, 0, FixedFromInt(6), FixedFromInt(6), 0, c.sweep),
+                  c.status)
+            << c.sweep;
+        EXPECT_EQ(reinterpret_cast<Path*>(path)->PointCount(), uint32_t(c.points)) << c.sweep;
+        KXGdipDeletePath(path);
+        if (c.points <= 13) {
+            EXPECT_EQ(KXGdipDrawArc(g, pen, 0, 0, FixedFromInt(6), FixedFromInt(6), 0, c.sweep),
+                      c.status)
+                << c.sweep;
+        }
+    }
+    KXGdipDeletePen(pen);
 }
 
 // Every export that takes a count with an array, given a short valid array that ends where an
