@@ -172,7 +172,8 @@ TEST(ClipApi, TranslatingTheClipMovesItAndDropsWhatLeavesThePositiveQuarter) {
     // error: refused, the clip where it was.
     const struct {
         Fixed dx, dy;
-    } refused[] = {{I(16384 - 9), 0}, {0, I(16384 - 7)}, {I(2147480000), 0}, {INT64_MAX, INT64_MAX}};
+    } refused[] = {
+        {I(16384 - 9), 0}, {0, I(16384 - 7)}, {I(2147480000), 0}, {INT64_MAX, INT64_MAX}};
     for (const auto& c : refused) {
         Canvas canvas(30, 10);
         ASSERT_EQ(KXGdipSetClipRect(canvas.g, I(4), I(2), I(6), I(6), CombineModeReplace), Ok);

@@ -7,21 +7,21 @@
 #include <vector>
 
 #include "fonts/GlyphMask.h"
-#include "geometry/Curves.h"
 #include "fonts/PostScriptTestSupport.h"
 #include "fonts/TextTestSupport.h"
 #include "fonts/Type2Charstring.h"
+#include "geometry/Curves.h"
 #include "geometry/GrowableArray.h"
 #include "geometry/Matrix.h"
 #include "geometry/Path.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "raster/Pen.h"
+#include "region/MaskBits.h"
+#include "support/GuardedArray.h"
 #include "surfaces/Bitmap.h"
 #include "surfaces/BmpLoader.h"
 #include "surfaces/BmpTestSupport.h"
-#include "raster/Pen.h"
-#include "region/MaskBits.h"
 #include "surfaces/MaskBitmap.h"
-#include "support/GuardedArray.h"
 
 namespace kx5::test {
 namespace {
@@ -260,7 +260,8 @@ TEST(Limits, RegionMaskSide) {
     } paths[] = {{edge, Ok}, {edge + 1, OutOfMemory}, {FixedFromInt(kMaxMaskSide), OutOfMemory}};
     for (const auto& c : paths) {
         for (const bool across : {true, false}) {
-            const FixedPoint corner = across ? FixedPoint{c.far, kFixedOne} : FixedPoint{kFixedOne, c.far};
+            const FixedPoint corner =
+                across ? FixedPoint{c.far, kFixedOne} : FixedPoint{kFixedOne, c.far};
             const FixedPoint triangle[3] = {P(0, 0), corner, P(1, 1)};
             GpPath* path = nullptr;
             ASSERT_EQ(KXGdipCreatePath(FillModeAlternate, &path), Ok);
@@ -332,10 +333,8 @@ TEST(Limits, ArcSegments) {
         GpStatus status;
         INT points;  // what the arc adds
     } arcs[] = {
-        {FixedFromInt(100000000), Ok, 13},
-        {FixedFromInt(360), Ok, 13},
-        {most, Ok, INT(4 * kMaxArcSegments)},
-        {most - 1, OutOfMemory, 0},
+        {FixedFromInt(100000000), Ok, 13},          {FixedFromInt(360), Ok, 13},
+        {most, Ok, INT(4 * kMaxArcSegments)},       {most - 1, OutOfMemory, 0},
         {-FixedFromInt(100000000), OutOfMemory, 0},
     };
     for (const auto& c : arcs) {
@@ -380,17 +379,18 @@ TEST(Limits, CountsNoShortArrayCanBackTouchNothingPastIt) {
               Ok);
     const FixedPoint ends[2] = {P(0, 0), P(8, 0)};
     GpLineGradient* gradient = nullptr;
-    ASSERT_EQ(KXGdipCreateLineBrush(&ends[0], &ends[1], 0xFF000000, 0xFFFFFFFF, WrapModeTile,
-                                    &gradient),
-              Ok);
+    ASSERT_EQ(
+        KXGdipCreateLineBrush(&ends[0], &ends[1], 0xFF000000, 0xFFFFFFFF, WrapModeTile, &gradient),
+        Ok);
     GpBitmap* image = nullptr;
     ASSERT_EQ(KXGdipCreateBitmapFromGraphics(2, 2, g, &image), Ok);
     GpFontCollection* installed = nullptr;
     ASSERT_EQ(KXGdipNewInstalledFontCollection(&installed), Ok);
 
     GuardedArray<FixedPoint> points{P(1, 1), P(6, 2), P(3, 7), P(1, 1)};
-    GuardedArray<FixedRect> rects{{FixedFromInt(1), FixedFromInt(1), FixedFromInt(3), FixedFromInt(3)},
-                                  {FixedFromInt(6), FixedFromInt(6), FixedFromInt(2), FixedFromInt(2)}};
+    GuardedArray<FixedRect> rects{
+        {FixedFromInt(1), FixedFromInt(1), FixedFromInt(3), FixedFromInt(3)},
+        {FixedFromInt(6), FixedFromInt(6), FixedFromInt(2), FixedFromInt(2)}};
     GuardedArray<GpPoint> intPoints{{1, 1}, {5, 1}, {1, 5}};
     GuardedArray<POINT> devicePoints{{1, 1}, {9, 1}, {9, 9}};
     GuardedArray<Fixed> dashes{FixedFromInt(2), FixedFromInt(1)};
@@ -400,9 +400,9 @@ TEST(Limits, CountsNoShortArrayCanBackTouchNothingPastIt) {
     GuardedArray<WCHAR> text{u'A', u'B', 0};
     GuardedArray<INT> advances{7, 7};
     GuardedArray<GpFontFamily*> families{nullptr, nullptr};
-    for (const bool ok : {points.ok(), rects.ok(), intPoints.ok(), devicePoints.ok(), dashes.ok(),
-                          stripes.ok(), colours.ok(), positions.ok(), text.ok(), advances.ok(),
-                          families.ok()}) {
+    for (const bool ok :
+         {points.ok(), rects.ok(), intPoints.ok(), devicePoints.ok(), dashes.ok(), stripes.ok(),
+          colours.ok(), positions.ok(), text.ok(), advances.ok(), families.ok()}) {
         ASSERT_TRUE(ok);
     }
     GpBrush* brush = ink.brush();
@@ -413,49 +413,88 @@ TEST(Limits, CountsNoShortArrayCanBackTouchNothingPastIt) {
         std::function<INT(INT)> call;
         INT expected;
     } exports[] = {
-        {"AddPathLine2", [&](INT n) { return KXGdipAddPathLine2(path, points.data(), n); }, OutOfMemory},
-        {"AddPathPolygon", [&](INT n) { return KXGdipAddPathPolygon(path, points.data(), n); }, OutOfMemory},
-        {"AddPathBeziers", [&](INT n) { return KXGdipAddPathBeziers(path, points.data(), n); }, OutOfMemory},
-        {"DrawLines", [&](INT n) { return KXGdipDrawLines(g, pen, points.data(), n); }, OutOfMemory},
-        {"DrawBeziers", [&](INT n) { return KXGdipDrawBeziers(g, pen, points.data(), n); }, OutOfMemory},
-        {"DrawPolygon", [&](INT n) { return KXGdipDrawPolygon(g, pen, points.data(), n); }, OutOfMemory},
-        {"DrawRectangles", [&](INT n) { return KXGdipDrawRectangles(g, pen, rects.data(), n); }, OutOfMemory},
-        {"FillRectangles", [&](INT n) { return KXGdipFillRectangles(g, brush, rects.data(), n); }, OutOfMemory},
-        {"FillPolygon", [&](INT n) { return KXGdipFillPolygon(g, brush, points.data(), n, FillModeWinding); }, OutOfMemory},
-        {"FillPolygon2", [&](INT n) { return KXGdipFillPolygon2(g, brush, points.data(), n); }, OutOfMemory},
-        {"TransformMatrixPoints", [&](INT n) { return KXGdipTransformMatrixPoints(matrix, points.data(), n); }, OutOfMemory},
-        {"VectorTransformMatrixPoints", [&](INT n) { return KXGdipVectorTransformMatrixPoints(matrix, points.data(), n); }, OutOfMemory},
-        {"TransformMatrixPointsI", [&](INT n) { return KXGdipTransformMatrixPointsI(matrix, intPoints.data(), n); }, OutOfMemory},
-        {"VectorTransformMatrixPointsI", [&](INT n) { return KXGdipVectorTransformMatrixPointsI(matrix, intPoints.data(), n); }, OutOfMemory},
-        {"SetLinePresetBlend", [&](INT n) { return KXGdipSetLinePresetBlend(gradient, colours.data(), positions.data(), n); }, OutOfMemory},
-        {"SetPenDashArray", [&](INT n) { return KXGdipSetPenDashArray(pen, dashes.data(), n); }, OutOfMemory},
-        {"SetPenCompoundArray", [&](INT n) { return KXGdipSetPenCompoundArray(pen, stripes.data(), n); }, OutOfMemory},
-        {"GetFontCollectionFamilyList", [&](INT n) {
+        {"AddPathLine2", [&](INT n) { return KXGdipAddPathLine2(path, points.data(), n); },
+         OutOfMemory},
+        {"AddPathPolygon", [&](INT n) { return KXGdipAddPathPolygon(path, points.data(), n); },
+         OutOfMemory},
+        {"AddPathBeziers", [&](INT n) { return KXGdipAddPathBeziers(path, points.data(), n); },
+         OutOfMemory},
+        {"DrawLines", [&](INT n) { return KXGdipDrawLines(g, pen, points.data(), n); },
+         OutOfMemory},
+        {"DrawBeziers", [&](INT n) { return KXGdipDrawBeziers(g, pen, points.data(), n); },
+         OutOfMemory},
+        {"DrawPolygon", [&](INT n) { return KXGdipDrawPolygon(g, pen, points.data(), n); },
+         OutOfMemory},
+        {"DrawRectangles", [&](INT n) { return KXGdipDrawRectangles(g, pen, rects.data(), n); },
+         OutOfMemory},
+        {"FillRectangles", [&](INT n) { return KXGdipFillRectangles(g, brush, rects.data(), n); },
+         OutOfMemory},
+        {"FillPolygon",
+         [&](INT n) { return KXGdipFillPolygon(g, brush, points.data(), n, FillModeWinding); },
+         OutOfMemory},
+        {"FillPolygon2", [&](INT n) { return KXGdipFillPolygon2(g, brush, points.data(), n); },
+         OutOfMemory},
+        {"TransformMatrixPoints",
+         [&](INT n) { return KXGdipTransformMatrixPoints(matrix, points.data(), n); }, OutOfMemory},
+        {"VectorTransformMatrixPoints",
+         [&](INT n) { return KXGdipVectorTransformMatrixPoints(matrix, points.data(), n); },
+         OutOfMemory},
+        {"TransformMatrixPointsI",
+         [&](INT n) { return KXGdipTransformMatrixPointsI(matrix, intPoints.data(), n); },
+         OutOfMemory},
+        {"VectorTransformMatrixPointsI",
+         [&](INT n) { return KXGdipVectorTransformMatrixPointsI(matrix, intPoints.data(), n); },
+         OutOfMemory},
+        {"SetLinePresetBlend",
+         [&](INT n) {
+             return KXGdipSetLinePresetBlend(gradient, colours.data(), positions.data(), n);
+         },
+         OutOfMemory},
+        {"SetPenDashArray", [&](INT n) { return KXGdipSetPenDashArray(pen, dashes.data(), n); },
+         OutOfMemory},
+        {"SetPenCompoundArray",
+         [&](INT n) { return KXGdipSetPenCompoundArray(pen, stripes.data(), n); }, OutOfMemory},
+        {"GetFontCollectionFamilyList",
+         [&](INT n) {
              INT found = 0;
-             const INT status = KXGdipGetFontCollectionFamilyList(installed, n, families.data(), &found);
+             const INT status =
+                 KXGdipGetFontCollectionFamilyList(installed, n, families.data(), &found);
              EXPECT_EQ(found, 0);
              return status;
-         }, OutOfMemory},
-        {"DrawString", [&](INT n) { return KXGdipDrawString(g, text.data(), n, font.handle(), &box, nullptr, brush); }, Ok},
-        {"ExtTextOut", [&](INT n) {
+         },
+         OutOfMemory},
+        {"DrawString",
+         [&](INT n) {
+             return KXGdipDrawString(g, text.data(), n, font.handle(), &box, nullptr, brush);
+         },
+         Ok},
+        {"ExtTextOut",
+         [&](INT n) {
              const INT rect[4] = {0, 0, 16, 16};
-             return KXGdipExtTextOut(g, font.handle(), 0, 0, 0, rect, text.data(), n, advances.data(), brush);
-         }, 1},
-        {"DrawImagePointsI", [&](INT n) { return KXGdipDrawImagePointsI(g, picture, intPoints.data(), n); }, Ok},
-        {"DrawImagePointsRectI", [&](INT n) {
-             return KXGdipDrawImagePointsRectI(g, picture, intPoints.data(), n, 0, 0, 2, 2, UnitPixel, nullptr, nullptr, nullptr);
-         }, Ok},
-        {"KXPolyline", [&](INT n) { return INT(KXPolyline(canvas.section.dc, devicePoints.data(), n)); }, FALSE},
+             return KXGdipExtTextOut(g, font.handle(), 0, 0, 0, rect, text.data(), n,
+                                     advances.data(), brush);
+         },
+         1},
+        {"DrawImagePointsI",
+         [&](INT n) { return KXGdipDrawImagePointsI(g, picture, intPoints.data(), n); }, Ok},
+        {"DrawImagePointsRectI",
+         [&](INT n) {
+             return KXGdipDrawImagePointsRectI(g, picture, intPoints.data(), n, 0, 0, 2, 2,
+                                               UnitPixel, nullptr, nullptr, nullptr);
+         },
+         Ok},
+        {"KXPolyline",
+         [&](INT n) { return INT(KXPolyline(canvas.section.dc, devicePoints.data(), n)); }, FALSE},
     };
     for (const auto& e : exports) {
         for (const INT count : {INT(kMaxArrayElements + 1), INT32_MAX, -1, INT32_MIN}) {
             EXPECT_EQ(e.call(count), e.expected) << e.name << " " << count;
         }
     }
-    for (const bool unchanged : {points.Unchanged(), rects.Unchanged(), intPoints.Unchanged(),
-                                 devicePoints.Unchanged(), dashes.Unchanged(), stripes.Unchanged(),
-                                 colours.Unchanged(), positions.Unchanged(), text.Unchanged(),
-                                 advances.Unchanged(), families.Unchanged()}) {
+    for (const bool unchanged :
+         {points.Unchanged(), rects.Unchanged(), intPoints.Unchanged(), devicePoints.Unchanged(),
+          dashes.Unchanged(), stripes.Unchanged(), colours.Unchanged(), positions.Unchanged(),
+          text.Unchanged(), advances.Unchanged(), families.Unchanged()}) {
         EXPECT_TRUE(unchanged);
     }
     // Nothing was added or stored: the path is empty and the pen has no dash array.

@@ -18,12 +18,12 @@ template <class T>
 class GuardedArray {
     static_assert(std::is_trivially_copyable<T>::value, "elements are compared as bytes");
 
-public:
+  public:
     GuardedArray(std::initializer_list<T> items) : count_(items.size()) {
         if (count_ > kMaxItems) return;
         page_ = size_t(sysconf(_SC_PAGESIZE));
-        void* block = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* block =
+            mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED) return;
         base_ = static_cast<uint8_t*>(block);
         if (mprotect(base_ + page_, page_, PROT_NONE) != 0) return;
@@ -45,7 +45,7 @@ public:
     // Whether every element still holds what it was made with.
     bool Unchanged() const { return std::memcmp(data_, original_, count_ * sizeof(T)) == 0; }
 
-private:
+  private:
     static constexpr size_t kMaxItems = 8;
     size_t count_;
     size_t page_ = 0;
