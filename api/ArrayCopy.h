@@ -7,19 +7,17 @@
 
 namespace kx5 {
 
-// The count is an allocation size taken as unsigned: a negative one, like one above
-// kMaxArrayElements, asks for more than can be had and gives OutOfMemory. A count of 0
-// copies nothing and is Ok.
+// The status of an export's count of array elements, before its array is touched: a count
+// that CountFitsArray refuses (negative, or above kMaxArrayElements) gives OutOfMemory.
+inline GpStatus ArrayCountStatus(INT count) { return CountFitsArray(count) ? Ok : OutOfMemory; }
+
+// The count is checked by ArrayCountStatus first; a count of 0 copies nothing and is Ok.
 template <class T>
 class ArrayCopy {
 public:
-    ArrayCopy(const T* items, INT count) {
+    ArrayCopy(const T* items, INT count) : status_(ArrayCountStatus(count)) {
         const uint32_t n = uint32_t(count);
-        if (n == 0) return;
-        if (n > kMaxArrayElements) {
-            status_ = OutOfMemory;
-            return;
-        }
+        if (status_ != Ok || n == 0) return;
         data_ = AllocateArray<T>(n);
         if (!data_) {
             status_ = OutOfMemory;

@@ -21,12 +21,13 @@ GpStatus FillBuilt(GpGraphics* graphics, GpBrush* brush, GpFillMode mode, Build 
     return kx5::FillPathOnGraphics(ToObject(graphics), ToObject(brush), path.get());
 }
 
-// The polygon filled as a path of it would be, without the path: a count that is negative or
-// above kMaxArrayElements is OutOfMemory, 0 InvalidParameter.
+// The polygon filled as a path of it would be, without the path: a count that
+// ArrayCountStatus refuses is OutOfMemory, 0 InvalidParameter.
 GpStatus FillPolygonWithMode(GpGraphics* graphics, GpBrush* brush, const FixedPoint* points,
                              INT count) {
     if (!graphics || !brush || !points) return InvalidParameter;
-    if (uint32_t(count) > kx5::kMaxArrayElements) return OutOfMemory;
+    const GpStatus counted = kx5::ArrayCountStatus(count);
+    if (counted != Ok) return counted;
     if (count == 0) return InvalidParameter;
     const int32_t counts[1] = {count};
     return kx5::FillPolygonsOnGraphics(ToObject(graphics), ToObject(brush), points, counts, 1,

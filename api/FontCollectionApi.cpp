@@ -1,6 +1,7 @@
 // Font collection and font family exports. Families belong to the fonts of the installed
 // collection: cloning hands out the same family and deleting releases nothing. The family of
 // a font that is not TrueType has no name; it reads as the empty name.
+#include "api/ArrayCopy.h"
 #include "api/Handles.h"
 #include "fonts/Font.h"
 #include "fonts/FontCollection.h"
@@ -39,13 +40,16 @@ GpStatus KXGdipGetFontCollectionFamilyCount(GpFontCollection* fontCollection, IN
     return Ok;
 }
 
-// numFound counts on from the caller's value; at most numSought families are written, and
-// none when numSought is 0 or less.
+// numFound counts on from the caller's value; at most numSought families are written, none
+// when numSought is 0. numSought is the size of the caller's array: one that ArrayCountStatus
+// refuses (negative too) fails before anything is written.
 GpStatus KXGdipGetFontCollectionFamilyList(GpFontCollection* fontCollection, INT numSought,
                                            GpFontFamily** gpfamilies, INT* numFound) {
     if (!fontCollection || !numFound) return InvalidParameter;
+    const GpStatus counted = kx5::ArrayCountStatus(numSought);
+    if (counted != Ok) return counted;
     const FontCollection& collection = *ToObject(fontCollection);
-    if (collection.fontCount == 0 || numSought <= 0) return Ok;
+    if (collection.fontCount == 0 || numSought == 0) return Ok;
     if (!gpfamilies) return InvalidParameter;
     const FontFamily* last = nullptr;
     INT written = 0;

@@ -57,6 +57,11 @@ GpStatus KXGdipCreateBitmapFromGdiDib(const BITMAPINFO* gdiBitmapInfo, void* gdi
 GpStatus KXGdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* target,
                                         GpBitmap** bitmap) {
     if (!target || !bitmap) return InvalidParameter;
+    // A negative size is bad input, not a row order: refused, a null handle written.
+    if (width < 0 || height < 0) {
+        *bitmap = nullptr;
+        return InvalidParameter;
+    }
     return Store(kx5::New<Bitmap>(width, height, ToObject(target)), bitmap);
 }
 

@@ -1,4 +1,5 @@
 // Matrix exports.
+#include "api/ArrayCopy.h"
 #include "api/Handles.h"
 #include "foundation/Memory.h"
 #include "geometry/Matrix.h"
@@ -86,12 +87,16 @@ GpStatus KXGdipShearMatrix(GpMatrix* matrix, Fixed shearX, Fixed shearY, GpMatri
 
 GpStatus KXGdipTransformMatrixPoints(GpMatrix* matrix, FixedPoint* pts, INT count) {
     if (!matrix || !pts) return InvalidParameter;
+    const GpStatus counted = kx5::ArrayCountStatus(count);
+    if (counted != Ok) return counted;
     ToObject(matrix)->TransformPoints(pts, count);
     return Ok;
 }
 
 GpStatus KXGdipVectorTransformMatrixPoints(GpMatrix* matrix, FixedPoint* pts, INT count) {
     if (!matrix || !pts) return InvalidParameter;
+    const GpStatus counted = kx5::ArrayCountStatus(count);
+    if (counted != Ok) return counted;
     ToObject(matrix)->TransformVectors(pts, count);
     return Ok;
 }

@@ -228,7 +228,8 @@ GpStatus LinearGradientBrush::SetColors(ARGB color1, ARGB color2) {
 
 GpStatus LinearGradientBrush::SetPresetBlend(const ARGB* colors, const Fixed* positions,
                                              int32_t count) {
-    if (count < 0) return OutOfMemory;
+    // The count is checked before the arrays are read, their last position among them.
+    if (!CountFitsArray(count)) return OutOfMemory;
     if (!colors || !positions) return InvalidParameter;
     if (count < 2 || positions[0] != 0 || positions[count - 1] != kFixedOne) {
         return InvalidParameter;

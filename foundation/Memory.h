@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -33,6 +34,16 @@ void Delete(T* object) {
     object->~T();
     Free(object);
 }
+
+// No array of the library holds more elements than this (a path's points, a pen's dashes, the
+// copy an export makes of a caller's array); asking for more fails like an allocation that
+// cannot be had.
+constexpr uint32_t kMaxArrayElements = 0x0FFFFFFF;
+
+// Whether a caller's count of array elements may be used at all. The count is a size taken as
+// unsigned: a negative one, like one above kMaxArrayElements, asks for more than can be had,
+// and is refused before the caller's array is read or written.
+constexpr bool CountFitsArray(int32_t count) { return uint32_t(count) <= kMaxArrayElements; }
 
 // count elements of trivially constructible T, or null (also when count * sizeof(T) overflows).
 template <class T>

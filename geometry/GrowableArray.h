@@ -2,7 +2,8 @@
 //
 // Growth follows one rule: when a total of n elements is needed and n exceeds the capacity c,
 // the new block holds max(c + c/2, c + n) elements. No array holds more than
-// kMaxArrayElements; asking for more fails like an allocation that cannot be had.
+// kMaxArrayElements (foundation/Memory.h); asking for more fails like an allocation that
+// cannot be had.
 //
 // Callers that must change several arrays all-or-nothing plan the growth first
 // (CapacityPlan), allocate every new block, and only then adopt them.
@@ -15,8 +16,6 @@
 #include "foundation/Memory.h"
 
 namespace kx5 {
-
-constexpr uint32_t kMaxArrayElements = 0x0FFFFFFF;
 
 inline uint64_t GrownCapacity(uint64_t capacity, uint64_t total) {
     if (total <= capacity) return capacity;

@@ -115,11 +115,10 @@ void Matrix::TransformVectors(FixedPoint* points, int32_t count) const {
 }
 
 GpStatus Matrix::TransformPointsI(GpPoint* points, int32_t count, bool vectors) const {
-    // The count is an unsigned allocation size: a negative one asks for more than the
-    // 0x0FFFFFFF points a 32-bit address space could hold, and fails.
+    // The points are copied: a count that cannot be had fails before they are read.
+    if (!CountFitsArray(count)) return OutOfMemory;
     const uint32_t n = uint32_t(count);
     if (n == 0) return Ok;
-    if (n > 0x0FFFFFFF) return OutOfMemory;
     FixedPoint* temp = AllocateArray<FixedPoint>(n);
     if (!temp) return OutOfMemory;
     for (uint32_t i = 0; i < n; ++i) temp[i] = {FixedFromInt(points[i].x), FixedFromInt(points[i].y)};

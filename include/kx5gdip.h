@@ -551,8 +551,9 @@ KX5_API GpStatus KXGdipCreateLineBrushFromRectI(const GpRect* rect, ARGB color1,
                                                 LinearGradientMode mode, GpWrapMode wrapMode,
                                                 GpLineGradient** lineGradient);
 KX5_API GpStatus KXGdipSetLineColors(GpLineGradient* brush, ARGB color1, ARGB color2);
-/* OutOfMemory for a negative count; InvalidParameter unless the positions rise (never fall)
- * from 0 to exactly 1.0 over at least two stops. */
+/* OutOfMemory for a negative count or one above 0x0FFFFFFF, before the arrays are read;
+ * InvalidParameter unless the positions rise (never fall) from 0 to exactly 1.0 over at least
+ * two stops. */
 KX5_API GpStatus KXGdipSetLinePresetBlend(GpLineGradient* brush, const ARGB* blend,
                                           const Fixed* positions, INT count);
 KX5_API GpStatus KXGdipSetLineGammaCorrection(GpLineGradient* brush, BOOL useGammaCorrection);

@@ -10,17 +10,26 @@ namespace kx5 {
 
 namespace {
 
-// A copy of count entries, or null with *status set. An odd count or a null array is
-// InvalidParameter; the count is a size taken as unsigned, so a negative one cannot be had.
+// A copy of count entries, or null with *status set. A null array is InvalidParameter; then a
+// count that cannot be had (CountFitsArray) is OutOfMemory, odd or not; then an odd count is
+// InvalidParameter.
 Fixed* CopyEntries(const Fixed* entries, int32_t count, GpStatus* status) {
     *status = Ok;
-    if (!entries || (count & 1) != 0) {
+    if (!entries) {
+        *status = InvalidParameter;
+        return nullptr;
+    }
+    if (!CountFitsArray(count)) {
+        *status = OutOfMemory;
+        return nullptr;
+    }
+    if ((count & 1) != 0) {
         *status = InvalidParameter;
         return nullptr;
     }
     const uint32_t n = uint32_t(count);
     if (n == 0) return nullptr;
-    Fixed* copy = n > kMaxArrayElements ? nullptr : AllocateArray<Fixed>(n);
+    Fixed* copy = AllocateArray<Fixed>(n);
     if (!copy) {
         *status = OutOfMemory;
         return nullptr;

@@ -732,6 +732,17 @@ GpStatus Region::Transform(const Matrix& matrix) {
 }
 
 GpStatus Region::Translate(Fixed dx, Fixed dy) {
+    // A move keeps the region's size, so a mask it would push past kMaxMaskSide, or far
+    // corners it would carry past the coordinate range, come from the offset alone: refused
+    // before anything changes. Moves towards the origin only drop pixels and are always done.
+    if (IsMasked()) {
+        Fixed right = 0, bottom = 0;
+        if (__builtin_add_overflow(bounds.x + bounds.width, dx, &right) ||
+            __builtin_add_overflow(bounds.y + bounds.height, dy, &bottom) ||
+            FixedFloor(right) > kMaxMaskSide || FixedFloor(bottom) > kMaxMaskSide) {
+            return InvalidParameter;
+        }
+    }
     Matrix m;
     m.SetTranslation(dx, dy);
     return Transform(m);

@@ -56,6 +56,8 @@ public:
     // Every pixel of a new mask mapped back through the inverse; a matrix without inverse
     // leaves an empty region.
     GpStatus Transform(const Matrix& matrix);
+    // InvalidParameter, nothing changed, for an offset that would move the mask past
+    // kMaxMaskSide (or the far corner past the coordinate range).
     GpStatus Translate(Fixed dx, Fixed dy);
 
     int32_t MaskWidth() const;

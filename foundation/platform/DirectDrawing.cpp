@@ -18,6 +18,7 @@
 // which lets a segment start at the first step inside the clip.
 #include <new>
 
+#include "foundation/Memory.h"
 #include "foundation/platform/DeviceObjects.h"
 
 namespace kx5::platform {
@@ -110,7 +111,8 @@ extern "C" INT KXFillRect(HDC hdc, const RECT* rect, HBRUSH handle) {
 extern "C" BOOL KXPolyline(HDC hdc, const POINT* points, INT count) {
     DcObject* dc;
     Target t;
-    if (!Resolve(hdc, &dc, &t) || !points || count < 2) return FALSE;
+    // A count that cannot be had (negative too) fails before a point is read.
+    if (!Resolve(hdc, &dc, &t) || !points || !kx5::CountFitsArray(count) || count < 2) return FALSE;
     const uint32_t value = t.surface->Encode(dc->pen->log.lopnColor);
     for (INT i = 0; i + 1 < count; ++i) {
         Segment(t, value, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);

@@ -168,6 +168,19 @@ TEST(ClipApi, TranslatingTheClipMovesItAndDropsWhatLeavesThePositiveQuarter) {
         ASSERT_EQ(canvas.FillAll(), Ok);
         EXPECT_EQ(canvas.Inked(), c.inked) << c.dx;
     }
+    // Offsets that would move the clip's mask past its largest side (16,384) are the caller's
+    // error: refused, the clip where it was.
+    const struct {
+        Fixed dx, dy;
+    } refused[] = {
+        {I(16384 - 9), 0}, {0, I(16384 - 7)}, {I(2147480000), 0}, {INT64_MAX, INT64_MAX}};
+    for (const auto& c : refused) {
+        Canvas canvas(30, 10);
+        ASSERT_EQ(KXGdipSetClipRect(canvas.g, I(4), I(2), I(6), I(6), CombineModeReplace), Ok);
+        EXPECT_EQ(KXGdipTranslateClip(canvas.g, c.dx, c.dy), InvalidParameter) << c.dx;
+        ASSERT_EQ(canvas.FillAll(), Ok);
+        EXPECT_EQ(canvas.Inked(), Block(4, 2, 6, 6)) << c.dx;
+    }
     Canvas none(4, 4);
     EXPECT_EQ(KXGdipTranslateClip(none.g, I(3), I(3)), Ok);
     ASSERT_EQ(none.FillAll(), Ok);

@@ -461,12 +461,15 @@ TEST_F(FontRoot, FamilyListWritesEachNameOnceAndAtMostNumSought) {
     GpFontFamily* sentinel = reinterpret_cast<GpFontFamily*>(0x5);
     struct Case {
         INT numSought, numFoundBefore, written, numFoundAfter;
+        GpStatus status;
     };
-    for (const Case& c : {Case{8, 0, 3, 3}, Case{2, 0, 2, 2}, Case{3, 1, 2, 3}, Case{0, 0, 0, 0},
-                          Case{-1, 0, 0, 0}}) {
+    // numSought is the size of the array: a negative one cannot be had (docs/limits.md).
+    for (const Case& c : {Case{8, 0, 3, 3, Ok}, Case{2, 0, 2, 2, Ok}, Case{3, 1, 2, 3, Ok},
+                          Case{0, 0, 0, 0, Ok}, Case{-1, 0, 0, 0, OutOfMemory}}) {
         GpFontFamily* out[5] = {sentinel, sentinel, sentinel, sentinel, sentinel};
         INT found = c.numFoundBefore;
-        ASSERT_EQ(KXGdipGetFontCollectionFamilyList(Installed(), c.numSought, out, &found), Ok);
+        ASSERT_EQ(KXGdipGetFontCollectionFamilyList(Installed(), c.numSought, out, &found),
+                  c.status);
         EXPECT_EQ(found, c.numFoundAfter) << c.numSought;
         for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i] != sentinel, i < c.written) << i;
     }

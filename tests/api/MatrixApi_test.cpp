@@ -97,7 +97,9 @@ TEST(MatrixApi, PointTransforms) {
     EXPECT_EQ(KXGdipTransformMatrixPointsI(h.m, nullptr, 1), InvalidParameter);
     EXPECT_EQ(KXGdipTransformMatrixPoints(h.m, nullptr, 0), InvalidParameter);
     EXPECT_EQ(KXGdipVectorTransformMatrixPoints(h.m, nullptr, 0), InvalidParameter);
-    EXPECT_EQ(KXGdipTransformMatrixPoints(h.m, &fp, -3), Ok);
+    // A negative count cannot be had, in place or not: refused, the point left as it was.
+    EXPECT_EQ(KXGdipTransformMatrixPoints(h.m, &fp, -3), OutOfMemory);
+    EXPECT_EQ(KXGdipVectorTransformMatrixPoints(h.m, &fp, -3), OutOfMemory);
     EXPECT_EQ(fp.x, F(1.5));
 }
 

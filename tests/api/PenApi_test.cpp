@@ -143,10 +143,11 @@ TEST_F(PenApi, DashAndCompoundArrays) {
     ASSERT_EQ(KXGdipSetPenDashArray(pen, entries, 2), Ok);
     EXPECT_EQ(Object(pen)->dashStyle, DashStyleCustom);
     EXPECT_EQ(Dashes(pen), (std::vector<Fixed>{F(4), F(2)}));
-    // Odd counts and null arrays: refused, the pattern kept. Negative even counts cannot be had.
+    // Odd counts and null arrays: refused, the pattern kept. Negative counts cannot be had,
+    // odd or even.
     EXPECT_EQ(KXGdipSetPenDashArray(pen, entries, 3), InvalidParameter);
     EXPECT_EQ(KXGdipSetPenDashArray(pen, nullptr, 2), InvalidParameter);
-    EXPECT_EQ(KXGdipSetPenDashArray(pen, entries, -1), InvalidParameter);
+    EXPECT_EQ(KXGdipSetPenDashArray(pen, entries, -1), OutOfMemory);
     EXPECT_EQ(KXGdipSetPenDashArray(pen, entries, -2), OutOfMemory);
     EXPECT_EQ(Dashes(pen), (std::vector<Fixed>{F(4), F(2)}));
     // Entries are not checked: zeros and negatives are kept as given.

@@ -271,7 +271,8 @@ TEST(RegionApi, NullArgumentsAndHugeRegionsGiveAClearStatus) {
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(KXGdipCombineRegionRect(r, &far, CombineModeUnion), OutOfMemory);
     ExpectBounds(r, 0, 0, 4, 4);
-    EXPECT_EQ(KXGdipTranslateRegion(r, I(2147480000), 0), OutOfMemory);
+    // An offset that would move the mask past its largest side is the caller's error.
+    EXPECT_EQ(KXGdipTranslateRegion(r, I(2147480000), 0), InvalidParameter);
     ExpectBounds(r, 0, 0, 4, 4);
     // A region combined with itself through the same handle.
     EXPECT_EQ(KXGdipCombineRegionRegion(r, r, CombineModeXor), Ok);
