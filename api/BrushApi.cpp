@@ -5,25 +5,16 @@
 #include "graphics/Lifecycle.h"
 
 using kx5::Brush;
+using kx5::IsDefaultBrush;
 using kx5::SolidBrush;
-
-namespace {
-
-bool IsDefault(const Brush* brush) {
-    return brush == kx5::DefaultWhiteBrush() || brush == kx5::DefaultBlackBrush();
-}
-
-}  // namespace
 
 extern "C" {
 
+// Every colour, opaque black and white too, gives the caller a brush of its own: one it may
+// recolour, and one no shutdown frees.
 GpStatus KXGdipCreateSolidFill(ARGB color, GpSolidFill** brush) {
     if (!brush) return InvalidParameter;
-    SolidBrush* shared = color == 0xFF000000   ? kx5::DefaultBlackBrush()
-                         : color == 0xFFFFFFFF ? kx5::DefaultWhiteBrush()
-                                               : nullptr;
-    // Without the default (library not started, or its allocation failed) a private brush.
-    SolidBrush* created = shared ? shared : kx5::New<SolidBrush>(color);
+    SolidBrush* created = kx5::New<SolidBrush>(color);
     *brush = ToHandle(created);
     return created ? Ok : OutOfMemory;
 }
@@ -32,8 +23,9 @@ GpStatus KXGdipSetSolidFillColor(GpSolidFill* brush, ARGB color) {
     if (!brush) return InvalidParameter;
     SolidBrush* solid = ToObject(brush);
     if (solid->type != BrushTypeSolidColor) return InvalidParameter;
-    // A default brush is shared by every holder and by pens: it keeps its colour.
-    if (IsDefault(solid)) return InvalidParameter;
+    // The library's default brushes are shared by pens and never handed out; should one come
+    // back here it keeps its colour.
+    if (IsDefaultBrush(solid)) return InvalidParameter;
     solid->color = color;
     return Ok;
 }
@@ -48,7 +40,7 @@ GpStatus KXGdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush) {
 GpStatus KXGdipDeleteBrush(GpBrush* brush) {
     if (!brush) return InvalidParameter;
     Brush* object = ToObject(brush);
-    if (!IsDefault(object)) kx5::Delete(object);
+    if (!IsDefaultBrush(object)) kx5::Delete(object);
     return Ok;
 }
 

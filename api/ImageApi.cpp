@@ -76,7 +76,7 @@ GpStatus KXGdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y) {
     Graphics* g = ToObject(graphics);
     Bitmap* b = ToObject(image);
     if (Unmapped(*g)) {
-        kx5::DrawImageDirect(b, g->surface, x, y, 0, 0, b->width, b->height);
+        kx5::DrawImageDirectOn(g, b, x, y, 0, 0, b->width, b->height);
         return Ok;
     }
     return DrawRect(g, b, x, y, b->width, b->height, 0, 0, b->width, b->height);
@@ -89,7 +89,7 @@ GpStatus KXGdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y
     Graphics* g = ToObject(graphics);
     Bitmap* b = ToObject(image);
     if (width == b->width && height == b->height && Unmapped(*g)) {
-        kx5::DrawImageDirect(b, g->surface, x, y, 0, 0, width, height);
+        kx5::DrawImageDirectOn(g, b, x, y, 0, 0, width, height);
         return Ok;
     }
     return DrawRect(g, b, x, y, width, height, 0, 0, b->width, b->height);
@@ -129,7 +129,7 @@ GpStatus KXGdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx
     Graphics* g = ToObject(graphics);
     Bitmap* b = ToObject(image);
     if (dstwidth == srcwidth && dstheight == srcheight && Unmapped(*g)) {
-        kx5::DrawImageDirect(b, g->surface, dstx, dsty, srcx, srcy, srcwidth, srcheight);
+        kx5::DrawImageDirectOn(g, b, dstx, dsty, srcx, srcy, srcwidth, srcheight);
         return Ok;
     }
     return DrawRect(g, b, dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight);

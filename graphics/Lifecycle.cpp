@@ -1,6 +1,8 @@
 // Library lifecycle: the start count, the installed font collection, the glyph cache and the
-// two shared default brushes.
+// two default brushes.
 #include "graphics/Lifecycle.h"
+
+#include <new>
 
 #include "brushes/SolidBrush.h"
 #include "fonts/FontCollection.h"
@@ -13,8 +15,15 @@ namespace {
 
 int32_t gStartCount = 0;
 GlyphCache* gGlyphCache = nullptr;
-SolidBrush* gDefaultWhite = nullptr;
-SolidBrush* gDefaultBlack = nullptr;
+// A default brush, made in static storage on first use and never destroyed: a pen that holds
+// it stays valid across every shutdown and start, making it needs no allocation, and the cache
+// it keeps stays reachable for the life of the process.
+template <ARGB colour>
+SolidBrush* LastingBrush() {
+    alignas(SolidBrush) static unsigned char storage[sizeof(SolidBrush)];
+    static SolidBrush* const brush = new (storage) SolidBrush(colour);
+    return brush;
+}
 
 }  // namespace
 
@@ -32,8 +41,6 @@ GpStatus Startup() {
         DestroyInstalledFontCollection();
         return OutOfMemory;
     }
-    gDefaultWhite = New<SolidBrush>(0xFFFFFFFF);
-    gDefaultBlack = New<SolidBrush>(0xFF000000);
     gStartCount = 1;
     return Ok;
 }
@@ -44,15 +51,16 @@ void Shutdown() {
     DestroyInstalledFontCollection();
     if (gGlyphCache) gGlyphCache->Clear();
     Delete(gGlyphCache);
-    Delete(gDefaultWhite);
-    Delete(gDefaultBlack);
     gGlyphCache = nullptr;
-    gDefaultWhite = gDefaultBlack = nullptr;
 }
 
 int32_t StartCount() { return gStartCount; }
-SolidBrush* DefaultWhiteBrush() { return gDefaultWhite; }
-SolidBrush* DefaultBlackBrush() { return gDefaultBlack; }
+SolidBrush* DefaultWhiteBrush() { return LastingBrush<0xFFFFFFFF>(); }
+SolidBrush* DefaultBlackBrush() { return LastingBrush<0xFF000000>(); }
+
+bool IsDefaultBrush(const Brush* brush) {
+    return brush && (brush == DefaultBlackBrush() || brush == DefaultWhiteBrush());
+}
 GlyphCache* TheGlyphCache() { return gGlyphCache; }
 
 }  // namespace kx5

@@ -1,28 +1,32 @@
-// The library's start count and the global objects the first start creates: the installed
-// font collection, the glyph cache and the two shared default brushes.
+// The library's start count and the global objects the first start creates, the installed
+// font collection and the glyph cache; and the two default brushes, which outlive them.
 #pragma once
 
 #include "kx5gdip.h"
 
 namespace kx5 {
 
+class Brush;
 class GlyphCache;
 class SolidBrush;
 
 constexpr uint32_t kGlyphCacheCapacity = 4000;
 
 // The first start builds the installed font collection, creates the glyph cache (OutOfMemory,
-// the count left at 0, when it cannot be had; the collection is then destroyed again) and the
-// default brushes (a brush that cannot be had stays null, not reported).
+// the count left at 0, when it cannot be had; the collection is then destroyed again).
 GpStatus Startup();
-// The last matching shutdown destroys the collection, the glyph cache and the brushes, in
-// that order; a shutdown without a start is ignored.
+// The last matching shutdown destroys the collection and the glyph cache, in that order; a
+// shutdown without a start is ignored.
 void Shutdown();
 int32_t StartCount();
 
-// Opaque white / opaque black, or null while the library is stopped (or allocation failed).
+// Opaque white / opaque black: the library's own, shared by the pens made by those colours
+// and used by the region masks. Made on first use, never destroyed, never null; no caller's
+// brush is one of them.
 SolidBrush* DefaultWhiteBrush();
 SolidBrush* DefaultBlackBrush();
+// Whether brush is one of the two (which nothing may destroy or recolour).
+bool IsDefaultBrush(const Brush* brush);
 // Null while the library is stopped.
 GlyphCache* TheGlyphCache();
 

@@ -425,8 +425,8 @@ KX5_API GpStatus KXGdipCreateBitmapFromGdiDib(const BITMAPINFO* gdiBitmapInfo,
 KX5_API GpStatus KXGdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* target,
                                                 GpBitmap** bitmap);
 KX5_API GpStatus KXGdipDisposeImage(GpImage* image);
-/* Draws blend by alpha and leave the device copy to the caller, except
- * KXGdipDrawImagePointRectI, which copies raw pixels and then its rectangle to the device.
+/* Draws blend by alpha, except KXGdipDrawImagePointRectI, which copies raw pixels. On a
+ * context that draws into a copy of its device, each copies the area it drew to the device.
  * Points arrays hold three points: the destinations of the source's top-left, top-right and
  * bottom-left pixels; count is not read. */
 KX5_API GpStatus KXGdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y);
@@ -528,6 +528,7 @@ KX5_API GpStatus KXGdipSetPenCompoundArray(GpPen* pen, const Fixed* dash, INT co
 
 /* ---- Brushes -------------------------------------------------------------------------- */
 
+/* A new brush for every call, opaque black and white included. */
 KX5_API GpStatus KXGdipCreateSolidFill(ARGB color, GpSolidFill** brush);
 KX5_API GpStatus KXGdipSetSolidFillColor(GpSolidFill* brush, ARGB color);
 KX5_API GpStatus KXGdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush);

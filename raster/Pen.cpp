@@ -52,14 +52,9 @@ GpStatus ReplaceEntries(Fixed** array, int32_t* arrayCount, const Fixed* entries
 }  // namespace
 
 Brush* BrushForColour(ARGB colour) {
-    Brush* shared = colour == 0xFF000000   ? DefaultBlackBrush()
-                    : colour == 0xFFFFFFFF ? DefaultWhiteBrush()
-                                           : nullptr;
-    return shared ? shared : New<SolidBrush>(colour);
-}
-
-bool IsDefaultBrush(const Brush* brush) {
-    return brush && (brush == DefaultBlackBrush() || brush == DefaultWhiteBrush());
+    if (colour == 0xFF000000) return DefaultBlackBrush();
+    if (colour == 0xFFFFFFFF) return DefaultWhiteBrush();
+    return New<SolidBrush>(colour);
 }
 
 void ReleaseBrush(Brush* brush) {

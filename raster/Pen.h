@@ -55,10 +55,9 @@ class Pen {
     void AdoptBrush(Brush* replacement, GpBrushType replacementType);
 };
 
-// The brush a colour gives a pen: a default brush for opaque black and white (while the
-// library is started), otherwise a new solid brush; null when that cannot be allocated.
+// The brush a colour gives a pen: the default brush for opaque black and white, otherwise a
+// new solid brush; null when that cannot be allocated.
 Brush* BrushForColour(ARGB colour);
-bool IsDefaultBrush(const Brush* brush);
 // Destroys a brush unless it is a default brush.
 void ReleaseBrush(Brush* brush);
 

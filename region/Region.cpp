@@ -313,10 +313,8 @@ GpStatus Region::PaintMask(const Path& path, int64_t limitX, int64_t limitY) {
         Delete(painted);
         return OutOfMemory;
     }
-    // Before the library is started there is no default brush: a white one of our own.
-    SolidBrush ownWhite(0xFFFFFFFF);
-    SolidBrush* white = DefaultWhiteBrush() ? DefaultWhiteBrush() : &ownWhite;
-    const GpStatus status = FillPathOnGraphics(g, white, &path);
+    // The default white brush keeps its cache row between masks, as any brush does.
+    const GpStatus status = FillPathOnGraphics(g, DefaultWhiteBrush(), &path);
     Delete(g);
     if (status != Ok) {
         Delete(painted);

@@ -113,6 +113,19 @@ void DrawDirect(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t sr
     }
 }
 
+// Copies the surface pixels of the w x h rectangle at (x, y) that exist to the device context,
+// when the context has one; the corners are taken as 64-bit so that no sum overflows.
+void FlushDrawn(Graphics* graphics, int64_t x, int64_t y, int64_t w, int64_t h) {
+    if (!graphics->hdc || !graphics->surface) return;
+    int64_t c0, c1, r0, r1;
+    InsideRange(x, w, graphics->surface->width, &c0, &c1);
+    InsideRange(y, h, graphics->surface->height, &r0, &r1);
+    if (c0 < c1 && r0 < r1) {
+        graphics->FlushRect(int32_t(x + c0), int32_t(y + r0), int32_t(c1 - c0),
+                            int32_t(r1 - r0));
+    }
+}
+
 }  // namespace
 
 GpStatus CopyImageRect(Graphics* graphics, Bitmap* image, int32_t x, int32_t y, int32_t srcX,
@@ -137,13 +150,19 @@ GpStatus CopyImageRect(Graphics* graphics, Bitmap* image, int32_t x, int32_t y, 
                               int32_t(srcY + r), int32_t(c1 - c0), image);
         }
     }
-    if (graphics->hdc) graphics->FlushRect(x, y, srcWidth, srcHeight);
+    FlushDrawn(graphics, x, y, srcWidth, srcHeight);
     return Ok;
 }
 
 void DrawImageDirect(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX,
                      int32_t srcY, int32_t w, int32_t h) {
     DrawDirect(image, surface, x, y, srcX, srcY, w, h, false);
+}
+
+void DrawImageDirectOn(Graphics* graphics, Bitmap* image, int32_t x, int32_t y, int32_t srcX,
+                       int32_t srcY, int32_t w, int32_t h) {
+    DrawDirect(image, graphics->surface, x, y, srcX, srcY, w, h, false);
+    FlushDrawn(graphics, x, y, w, h);
 }
 
 void DrawImageDirectReference(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX,
@@ -238,6 +257,22 @@ Fixed EdgeStep(int32_t dx, int32_t dy, int32_t sourcePixels) {
     if (sourcePixels == 1) return kFixedOne;
     const Fixed step = FixedDiv(length, FixedFromInt(sourcePixels - 1));
     return step > kFixedOne ? kFixedOne : step;
+}
+
+// Copies the columns and rows that hold every member of the area to the device context. An
+// upright rectangle's may reach beyond a clip whose members all lie in its mask; they are
+// cut to the clip's bounds there, as a region's would be.
+void FlushArea(Graphics* graphics, const DrawArea& area) {
+    int64_t x0 = area.x0, x1 = area.x1, y0 = area.y0, y1 = area.y1;
+    const Region* clip = area.members ? nullptr : area.clip;
+    if (clip && clip->IsMasked() && !clip->outside) {
+        const FixedRect& b = clip->bounds;
+        x0 = std::max<int64_t>(x0, FixedFloor(b.x));
+        x1 = std::min<int64_t>(x1, FixedCeil(b.x + b.width));
+        y0 = std::max<int64_t>(y0, FixedFloor(b.y));
+        y1 = std::min<int64_t>(y1, FixedCeil(b.y + b.height));
+    }
+    if (x0 < x1 && y0 < y1) FlushDrawn(graphics, x0, y0, x1 - x0, y1 - y0);
 }
 
 // Walks the area's members row by row, sampling and compositing each.
@@ -392,6 +427,8 @@ GpStatus DrawMapped(Graphics* graphics, Bitmap* image, const GpPoint& p0, const 
             MappedWalk walk(graphics, image, w);
             status = walk.Run(area, radius, fx, fy);
         }
+        // After a failure half-way too, so that the device shows what the surface holds.
+        FlushArea(graphics, area);
     }
     Delete(region);
     return status;

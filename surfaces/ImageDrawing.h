@@ -1,11 +1,12 @@
 // ImageDrawing: the three routes by which images reach a graphics context's surface.
 //
-//   - CopyImageRect: raw pixels, no transform, clip or alpha, then the rectangle to the device;
+//   - CopyImageRect: raw pixels, no transform, clip or alpha;
 //   - DrawImageDirect: unscaled, blended by alpha, when neither clip nor transform applies;
 //   - DrawImageMapped: every surface pixel of the destination parallelogram (and the clip)
 //     mapped back to the source and sampled by the interpolation mode.
 // Source rectangles come from callers and are not trusted: no route reads outside the
-// image's pixels. Neither blending route copies to the device context.
+// image's pixels. On a context with a device context every route ends by copying the area it
+// drew, cut to the surface, to the device, as the fills do.
 #pragma once
 
 #include "foundation/Fixed.h"
@@ -22,6 +23,9 @@ GpStatus CopyImageRect(Graphics* graphics, Bitmap* image, int32_t x, int32_t y, 
 // the image repeats the last sample read before it (transparent black before any).
 void DrawImageDirect(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX,
                      int32_t srcY, int32_t w, int32_t h);
+// DrawImageDirect onto the context's surface, then the w x h rectangle at (x, y) to the device.
+void DrawImageDirectOn(Graphics* graphics, Bitmap* image, int32_t x, int32_t y, int32_t srcX,
+                       int32_t srcY, int32_t w, int32_t h);
 // The same draw pixel by pixel through the surface's operations: the reference the row loops
 // of DrawImageDirect equal.
 void DrawImageDirectReference(Bitmap* image, Bitmap* surface, int32_t x, int32_t y, int32_t srcX,

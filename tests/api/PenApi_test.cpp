@@ -57,9 +57,10 @@ TEST_F(PenApi, BlackAndWhitePensShareTheDefaultBrushes) {
         EXPECT_EQ(Object(pen)->brush, c.shared());
         ASSERT_EQ(KXGdipDeletePen(pen), Ok);
         EXPECT_EQ(c.shared()->color, c.colour);
+        // A solid fill of the colour is the caller's own brush, not the pens' one.
         GpSolidFill* fill = nullptr;
         ASSERT_EQ(KXGdipCreateSolidFill(c.colour, &fill), Ok);
-        EXPECT_EQ(reinterpret_cast<kx5::SolidBrush*>(fill), c.shared());
+        EXPECT_NE(reinterpret_cast<kx5::SolidBrush*>(fill), c.shared());
         KXGdipDeleteBrush(reinterpret_cast<GpBrush*>(fill));
     }
 }
@@ -73,11 +74,13 @@ TEST_F(PenApi, BrushPensOwnAClone) {
     EXPECT_NE(Object(pen)->brush, reinterpret_cast<kx5::Brush*>(brush));
     KXGdipDeleteBrush(brush);  // the caller's brush may go at once
     EXPECT_EQ(static_cast<kx5::SolidBrush*>(Object(pen)->brush)->color, 0xFF00FF00u);
-    // Even the default black brush is cloned, and the clone is the pen's to destroy.
+    // A brush of opaque black is cloned too, and the clone is the pen's to destroy.
     GpSolidFill* black = nullptr;
     ASSERT_EQ(KXGdipCreateSolidFill(0xFF000000, &black), Ok);
     ASSERT_EQ(KXGdipSetPenBrushFill(pen, reinterpret_cast<GpBrush*>(black)), Ok);
     EXPECT_NE(Object(pen)->brush, kx5::DefaultBlackBrush());
+    EXPECT_NE(Object(pen)->brush, reinterpret_cast<kx5::Brush*>(black));
+    KXGdipDeleteBrush(reinterpret_cast<GpBrush*>(black));
     EXPECT_EQ(Object(pen)->brushType, BrushTypeSolidColor);
     // From a private brush back to a default one, and the old brush freed (checked by the
     // leak run).

@@ -2,7 +2,9 @@
  * paths, regions, pens, solid, hatch and gradient brushes, graphics state, clipping, fills,
  * draws, images, the font collection, fonts, resource fonts, text, glyph outlines and the
  * lifecycle. Everything it makes it deletes, so a leak checker (valgrind or LeakSanitizer)
- * run over it finds nothing when the library frees what it should.
+ * run over it finds nothing when the library frees what it should; what the library keeps for
+ * the life of the process (the default brushes' cache rows) stays reachable from it. A brush
+ * and a pen of opaque black are kept across the restart between the two rounds.
  *   kx5session scratch-folder   (made when missing; the device root comes from KX5_ROOT) */
 #include <kx5gdip.h>
 #include <stdio.h>
@@ -440,6 +442,8 @@ int main(int argc, char** argv) {
     GpGraphics *screen = NULL, *window = NULL;
     GpBrush* brushes[kBrushes];
     GpPen* pens[kPens];
+    GpSolidFill* kept = NULL; /* opaque black: the caller's own, kept across the restart */
+    GpPen* keptPen = NULL;    /* opaque black: holds the default brush */
     HWND hwnd;
     HDC dc;
     int i, round;
@@ -473,6 +477,17 @@ int main(int argc, char** argv) {
         FontsAndText(screen, brushes[round == 0 ? 0 : 3]);
         Images(screen, dc, scratch);
         KXSetDeviceRoot(getenv("KX5_ROOT"));
+        if (round == 0) {
+            CHECK(KXGdipCreateSolidFill(0xFF000000, &kept));
+            CHECK(KXGdipCreatePen1(0xFF000000, I(1), UnitPixel, &keptPen));
+            Draws(screen, keptPen);
+        } else {
+            CHECK(KXGdipSetSolidFillColor(kept, 0xFF204060));
+            Fills(screen, B(kept));
+            Draws(screen, keptPen);
+            CHECK(KXGdipDeletePen(keptPen));
+            CHECK(KXGdipDeleteBrush(B(kept)));
+        }
         for (i = 0; i < kPens; ++i) CHECK(KXGdipDeletePen(pens[i]));
         for (i = 0; i < kBrushes; ++i) CHECK(KXGdipDeleteBrush(brushes[i]));
         CHECK(KXGdipDeleteGraphics(screen));

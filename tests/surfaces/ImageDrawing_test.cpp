@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/Memory.h"
@@ -265,6 +269,143 @@ TEST(ImageDrawing, DestinationsFarBeyondTheSurfaceStillDraw) {
         EXPECT_EQ(c.At(0, 0), k.colour) << k.x;
         EXPECT_EQ(c.At(15, 7), k.colour) << k.x;
     }
+    KXGdipDisposeImage(image);
+}
+
+}  // namespace
+
+namespace {
+
+// Images on device contexts without a DIB section of their own: the context draws into a
+// surface copy, and every route copies the area it drew, cut to the surface, to the device at
+// once. The device is painted grey behind the copy's back, so that it shows exactly which
+// pixels each draw copied: those of the drawn area, as a DIB section context draws them, and
+// none beyond.
+using kx5::FixedFromInt;
+using kx5::test::Section;
+
+constexpr COLORREF kGreyRef = RGB(0x80, 0x80, 0x80);
+
+struct DeviceDraw {
+    const char* name;
+    int x0, y0, x1, y1;  // the area copied, [x0, x1) x [y0, y1), before the surface cuts it
+    std::function<GpStatus(GpGraphics*, GpImage*)> draw;
+};
+
+std::vector<DeviceDraw> DeviceDraws() {
+    std::vector<DeviceDraw> draws = {
+        {"direct", 5, 4, 11, 9,
+         [](GpGraphics* g, GpImage* i) { return KXGdipDrawImageI(g, i, 5, 4); }},
+        {"direct across the corner", -2, -3, 4, 2,
+         [](GpGraphics* g, GpImage* i) { return KXGdipDrawImageRectI(g, i, -2, -3, 6, 5); }},
+        {"direct source rectangle", 24, 2, 27, 4,
+         [](GpGraphics* g, GpImage* i) {
+             return KXGdipDrawImageRectRectI(g, i, 24, 2, 3, 2, 1, 1, 3, 2, UnitPixel, nullptr,
+                                             nullptr, nullptr);
+         }},
+        // The bounds of the parallelogram's pixels by the scan rules.
+        {"parallelogram", 13, 4, 32, 22,
+         [](GpGraphics* g, GpImage* i) {
+             const GpPoint points[3] = {{20, 3}, {32, 10}, {13, 15}};
+             return KXGdipDrawImagePointsI(g, i, points, 3);
+         }},
+        // The rectangle's pixels, their first row sampled from outside the image.
+        {"rotated world transform", 4, 2, 15, 11,
+         [](GpGraphics* g, GpImage* i) {
+             EXPECT_EQ(KXGdipRotateWorldTransform(g, FixedFromInt(30), MatrixOrderAppend), Ok);
+             EXPECT_EQ(KXGdipTranslateWorldTransform(g, FixedFromInt(12), 0, MatrixOrderAppend),
+                       Ok);
+             return KXGdipDrawImageRectI(g, i, 4, 2, 12, 10);
+         }},
+        // The general route's rectangle [5, 10) x [4, 8), cut to the clip.
+        {"clipped", 8, 7, 10, 8,
+         [](GpGraphics* g, GpImage* i) {
+             EXPECT_EQ(KXGdipSetClipRect(g, FixedFromInt(8), FixedFromInt(7), FixedFromInt(3),
+                                         FixedFromInt(2), CombineModeReplace),
+                       Ok);
+             return KXGdipDrawImageI(g, i, 5, 4);
+         }},
+        {"pixel copy", 10, 20, 14, 23,
+         [](GpGraphics* g, GpImage* i) {
+             return KXGdipDrawImagePointRectI(g, i, 10, 20, 1, 1, 4, 3, UnitPixel);
+         }},
+    };
+    for (InterpolationMode mode = 0; mode <= 7; ++mode) {
+        draws.push_back({"scaled", 3, 6, 19, 18, [mode](GpGraphics* g, GpImage* i) {
+                             EXPECT_EQ(KXGdipSetInterpolationMode(g, mode), Ok);
+                             return KXGdipDrawImageRectI(g, i, 3, 6, 17, 13);
+                         }});
+    }
+    return draws;
+}
+
+// The three kinds of device context: the screen, the screen with a smaller surface, a window.
+struct Device {
+    const char* name;
+    int left, top, width, height;  // the surface on the screen
+    bool window;
+    const INT* size;
+};
+
+TEST(ImageDrawing, ImagesReachTheDeviceAtOnceAndOnlyTheirArea) {
+    ASSERT_TRUE(KXCreateDisplay(48, 40, 24, 96));
+    std::vector<uint32_t> pixels(6 * 5);
+    for (size_t k = 0; k < pixels.size(); ++k) {
+        pixels[k] = 0xFF000000 | uint32_t(20 + 7 * k) << 16 | uint32_t(90 - 3 * k) << 8 |
+                    uint32_t(k * 29 % 160);
+    }
+    GpImage* image = MakeImage(6, 5, pixels);
+    static const INT kSmaller[2] = {30, 25};
+    const Device devices[] = {{"screen", 0, 0, 48, 40, false, nullptr},
+                              {"screen, smaller surface", 0, 0, 30, 25, false, kSmaller},
+                              {"window", 9, 6, 36, 30, true, nullptr}};
+    HDC screen = KXGetDC(nullptr);
+    Section white(24, 48, -40), grey(24, 48, -40);
+    white.Fill(kWhiteRef);
+    grey.Fill(kGreyRef);
+    for (const Device& d : devices) {
+        int index = 0;
+        for (const DeviceDraw& draw : DeviceDraws()) {
+            SCOPED_TRACE(std::string(d.name) + ": " + draw.name + " " + std::to_string(index++));
+            // The area, cut to the surface, holds every pixel the draw changes.
+            const int x0 = std::max(draw.x0, 0), x1 = std::min(draw.x1, d.width);
+            const int y0 = std::max(draw.y0, 0), y1 = std::min(draw.y1, d.height);
+            auto copied = [&](int x, int y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
+            Canvas reference(d.width, d.height);
+            ASSERT_EQ(draw.draw(reference.g, image), Ok);
+            const PixelSet drawn = reference.Drawn();
+            EXPECT_FALSE(drawn.empty());
+            for (const auto& p : drawn) EXPECT_TRUE(copied(p.first, p.second));
+
+            ASSERT_TRUE(KXBitBlt(screen, 0, 0, 48, 40, white.dc, 0, 0, SRCCOPY));
+            HWND window = d.window ? KXCreateWindow(d.left, d.top, d.width, d.height) : nullptr;
+            GpGraphics* g = nullptr;
+            if (window) {
+                ASSERT_EQ(KXGdipCreateFromHWND(window, &g), Ok);
+            } else {
+                ASSERT_EQ(KXGdipCreateFromHDC(screen, d.size, &g), Ok);
+            }
+            ASSERT_TRUE(KXBitBlt(screen, 0, 0, 48, 40, grey.dc, 0, 0, SRCCOPY));
+            ASSERT_EQ(draw.draw(g, image), Ok);
+            // Right after the call, and the same once the context is gone.
+            for (int pass = 0; pass < 2; ++pass) {
+                int wrong = 0;
+                for (int y = 0; y < 40; ++y) {
+                    for (int x = 0; x < 48; ++x) {
+                        const int sx = x - d.left, sy = y - d.top;
+                        const COLORREF want = copied(sx, sy) ? reference.At(sx, sy) : kGreyRef;
+                        wrong += KXGetPixel(screen, x, y) != want;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << "pass " << pass;
+                if (pass == 0) {
+                    EXPECT_EQ(KXGdipDeleteGraphics(g), Ok);
+                }
+            }
+            if (window) KXDestroyWindow(window);
+        }
+    }
+    KXReleaseDC(nullptr, screen);
     KXGdipDisposeImage(image);
 }
 
