@@ -13,7 +13,7 @@
 /* The version of this header; the library's SONAME carries the major number
  * (libkx5gdip.so.1). */
 #define KX5GDIP_VERSION_MAJOR 1
-#define KX5GDIP_VERSION_MINOR 0
+#define KX5GDIP_VERSION_MINOR 1
 #define KX5GDIP_VERSION_PATCH 0
 
 #ifdef __cplusplus
