@@ -5,7 +5,7 @@
 #include "graphics/ClipBounds.h"
 #include "graphics/Graphics.h"
 #include "raster/Pen.h"
-#include "raster/StrokeReach.h"
+#include "raster/StrokeArea.h"
 
 using kx5::Path;
 

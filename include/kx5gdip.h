@@ -738,8 +738,10 @@ KX5_API GpStatus KXGdipGetPathPoints(GpPath* path, FixedPoint* points, INT count
 KX5_API GpStatus KXGdipGetPathTypes(GpPath* path, BYTE* types, INT count);
 KX5_API GpStatus KXGdipGetPathFillMode(GpPath* path, GpFillMode* fillmode);
 /* The bounds of the path's points (Bezier control points included) mapped by the matrix (none:
- * the identity); with a pen, widened by as far as its stroke can reach. (0, 0, 0, 0) for a path
- * without points. */
+ * the identity); with a pen, widened by as far as its stroke can reach, corners counted as far
+ * as a miter within the pen's miter limit reaches. A LineJoinMiter join cut past its limit, or
+ * compound stripes mitred at a turn sharper than the limit allows, can reach beyond the
+ * rectangle. (0, 0, 0, 0) for a path without points; edges and sizes saturate. */
 KX5_API GpStatus KXGdipGetPathWorldBounds(GpPath* path, FixedRect* bounds,
                                           const GpMatrix* matrix, const GpPen* pen);
 KX5_API GpStatus KXGdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);

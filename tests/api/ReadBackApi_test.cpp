@@ -1,6 +1,8 @@
 // Read-back getters of paths, pens, brushes and contexts, and the flush to the device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -106,26 +108,39 @@ GpPen* NewPen(Fixed width, GpLineCap cap, GpLineJoin join) {
 }
 
 TEST(ReadBackApi, WorldBoundsAreThePointsMappedAndWidenedByThePensReach) {
+    // One segment, and a turned path over the same points' bounds (x 1 ... 5, y -3 ... 2).
     GpPath* path = NewPath();
     ASSERT_EQ(KXGdipAddPathLine(path, I(1), I(2), I(5), -I(3)), Ok);
+    GpPath* turned = NewPath();
+    const FixedPoint corner[3] = {{I(1), I(2)}, {I(5), -I(3)}, {I(1), -I(3)}};
+    ASSERT_EQ(KXGdipAddPathLine2(turned, corner, 3), Ok);
     GpMatrix* m = nullptr;
     ASSERT_EQ(KXGdipCreateMatrix2(I(2), 0, 0, -I(3), I(10), I(20), &m), Ok);
+    const Fixed quarters[4] = {0, I(1) / 4, I(3) / 4, I(1)};
+    const Fixed wider[4] = {0, I(1) / 4, I(3) / 4, I(3) / 2};  // spread 1: twice as wide
     struct Case {
         Fixed width;
         GpLineCap cap;
         GpLineJoin join;
-        Fixed reach;  // half widths times the largest piece's reach, plus 1
+        const Fixed* compound;  // 4 entries, or none
+        bool dashed;
+        // w the width (2 for narrower pens; w * 2 * spread for compound ones), limit 10:
+        // 3w + 4, and on a turn (miter joins, mitred stripes) max(3w, 10w / 2 + w) + 4.
+        Fixed reach, turnedReach;
     } cases[] = {
-        {I(4), LineCapFlat, LineJoinBevel, I(3)},
-        {I(4), LineCapRound, LineJoinRound, I(3)},
-        {I(4), LineCapSquare, LineJoinBevel, I(5)},
-        {I(4), LineCapSquareAnchor, LineJoinBevel, I(5)},
-        {I(4), LineCapRoundAnchor, LineJoinBevel, I(7)},
-        {I(4), LineCapArrowAnchor, LineJoinRound, I(9)},
-        {I(4), LineCapFlat, LineJoinMiter, I(23)},          // limit 10: 11 half widths
-        {I(4), LineCapFlat, LineJoinMiterClipped, I(23)},
-        {I(1), LineCapFlat, LineJoinBevel, I(2)},           // hairlines count as 2 wide
-        {I(5) + 0x20000, LineCapFlat, LineJoinBevel, I(3) + I(1) / 2 + 0x10000},
+        {I(4), LineCapFlat, LineJoinBevel, nullptr, false, I(16), I(16)},
+        {I(4), LineCapRound, LineJoinRound, nullptr, false, I(16), I(16)},
+        {I(4), LineCapArrowAnchor, LineJoinRound, nullptr, true, I(16), I(16)},
+        {I(4), LineCapFlat, LineJoinMiter, nullptr, false, I(16), I(28)},
+        {I(4), LineCapSquare, LineJoinMiterClipped, nullptr, true, I(16), I(28)},
+        {I(1), LineCapFlat, LineJoinMiter, nullptr, false, I(10), I(10)},  // one-pixel lines
+        {I(3) / 2, LineCapFlat, LineJoinMiter, nullptr, false, I(10), I(16)},  // joins 2 wide
+        {I(5) + 0x20000, LineCapFlat, LineJoinBevel, nullptr, false, I(19) + 0x60000,
+         I(19) + 0x60000},
+        {I(4), LineCapFlat, LineJoinBevel, quarters, true, I(16), I(16)},
+        {I(4), LineCapFlat, LineJoinRound, quarters, false, I(16), I(28)},
+        {I(4), LineCapFlat, LineJoinMiter, quarters, true, I(28), I(28)},  // dash pieces
+        {I(4), LineCapFlat, LineJoinMiterClipped, wider, false, I(28), I(52)},
     };
     FixedRect r;
     ASSERT_EQ(KXGdipGetPathWorldBounds(path, &r, nullptr, nullptr), Ok);
@@ -134,30 +149,57 @@ TEST(ReadBackApi, WorldBoundsAreThePointsMappedAndWidenedByThePensReach) {
     ASSERT_EQ(KXGdipGetPathWorldBounds(path, &r, m, nullptr), Ok);
     EXPECT_TRUE(SameRect(r, {I(12), I(14), I(8), I(15)}));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.cap * 100 + c.join << " w " << c.width);
+        SCOPED_TRACE(testing::Message() << c.cap * 100 + c.join << " w " << c.width
+                                        << (c.compound ? " compound" : "")
+                                        << (c.dashed ? " dashed" : ""));
         GpPen* pen = NewPen(c.width, c.cap, c.join);
-        ASSERT_EQ(KXGdipGetPathWorldBounds(path, &r, nullptr, pen), Ok);
-        EXPECT_TRUE(SameRect(r, {I(1) - c.reach, -I(3) - c.reach, I(4) + 2 * c.reach,
-                                 I(5) + 2 * c.reach}));
-        ASSERT_EQ(KXGdipGetPathWorldBounds(path, &r, m, pen), Ok);
-        const Fixed rx = 2 * c.reach, ry = 3 * c.reach;
-        EXPECT_TRUE(SameRect(r, {I(12) - rx, I(14) - ry, I(8) + 2 * rx, I(15) + 2 * ry}));
+        if (c.compound) {
+            ASSERT_EQ(KXGdipSetPenCompoundArray(pen, c.compound, 4), Ok);
+        }
+        if (c.dashed) {
+            ASSERT_EQ(KXGdipSetPenDashStyle(pen, DashStyleDash), Ok);
+        }
+        for (GpPath* p : {path, turned}) {
+            const Fixed reach = p == path ? c.reach : c.turnedReach;
+            ASSERT_EQ(KXGdipGetPathWorldBounds(p, &r, nullptr, pen), Ok);
+            EXPECT_TRUE(SameRect(r, {I(1) - reach, -I(3) - reach, I(4) + 2 * reach,
+                                     I(5) + 2 * reach}))
+                << (p == path ? "segment" : "turned");
+            ASSERT_EQ(KXGdipGetPathWorldBounds(p, &r, m, pen), Ok);
+            const Fixed rx = 2 * reach, ry = 3 * reach;
+            EXPECT_TRUE(SameRect(r, {I(12) - rx, I(14) - ry, I(8) + 2 * rx, I(15) + 2 * ry}))
+                << (p == path ? "segment" : "turned");
+        }
         KXGdipDeletePen(pen);
     }
-    GpPath* empty = NewPath();
+    // A miter limit beyond the reach's range widens to the whole range; the sizes saturate
+    // rather than wrap.
     GpPen* pen = NewPen(I(4), LineCapFlat, LineJoinMiter);
+    ASSERT_EQ(KXGdipSetPenMiterLimit(pen, I(1000)), Ok);
+    ASSERT_EQ(KXGdipGetPathWorldBounds(turned, &r, nullptr, pen), Ok);
+    EXPECT_TRUE(SameRect(r, {I(1) - INT64_MAX, INT64_MIN, INT64_MAX, INT64_MAX}));
+    ASSERT_EQ(KXGdipGetPathWorldBounds(path, &r, nullptr, pen), Ok);  // no turn: no miter
+    EXPECT_TRUE(SameRect(r, {I(1) - I(16), -I(3) - I(16), I(4 + 32), I(5 + 32)}));
+    const FixedPoint far[2] = {{INT64_MIN, INT64_MIN}, {INT64_MAX, INT64_MAX}};
+    GpPath* wide = NewPath();
+    ASSERT_EQ(KXGdipAddPathLine2(wide, far, 2), Ok);
+    ASSERT_EQ(KXGdipGetPathWorldBounds(wide, &r, nullptr, nullptr), Ok);
+    EXPECT_TRUE(SameRect(r, {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX}));
+    KXGdipDeletePath(wide);
+    GpPath* empty = NewPath();
     ASSERT_EQ(KXGdipGetPathWorldBounds(empty, &r, m, pen), Ok);
     EXPECT_TRUE(SameRect(r, {0, 0, 0, 0}));
     KXGdipDeletePen(pen);
     KXGdipDeletePath(empty);
     KXGdipDeleteMatrix(m);
+    KXGdipDeletePath(turned);
     KXGdipDeletePath(path);
 }
 
 // Every pixel of random strokes, dashed ones included, lies in the bounds the pen's reach
-// gives. Left out are the two pieces that can reach beyond any pen-only distance at a sharp
-// turn: the plain miter, whose cut can fall far behind the join, and compound stripes, whose
-// ends move to where neighbouring stripe lines meet.
+// gives. The plain miter takes part with a limit above every turn's miter, so that none is cut
+// (a cut at a sharper turn can fall far behind the join); compound stripes are left out, as
+// their ends move to where neighbouring stripe lines meet.
 TEST(ReadBackApi, RandomStrokesStayWithinTheirWorldBounds) {
     constexpr int kSide = 160;
     kx5::test::Section section(24, kSide, -kSide);
@@ -168,8 +210,10 @@ TEST(ReadBackApi, RandomStrokesStayWithinTheirWorldBounds) {
     const GpLineCap caps[] = {LineCapFlat,         LineCapSquare,        LineCapRound,
                               LineCapTriangle,     LineCapSquareAnchor,  LineCapRoundAnchor,
                               LineCapDiamondAnchor, LineCapArrowAnchor};
-    const GpLineJoin joins[] = {LineJoinBevel, LineJoinRound, LineJoinMiterClipped};
-    for (int round = 0; round < 120; ++round) {
+    const GpLineJoin joins[] = {LineJoinBevel, LineJoinRound, LineJoinMiterClipped,
+                                LineJoinMiter};
+    int miters = 0;
+    for (int round = 0; round < 160; ++round) {
         SCOPED_TRACE(round);
         ASSERT_EQ(KXGdipGraphicsClear(g, 0xFFFFFFFF), Ok);
         GpPath* path = NewPath();
@@ -178,17 +222,44 @@ TEST(ReadBackApi, RandomStrokesStayWithinTheirWorldBounds) {
         for (int i = 0; i < n; ++i) {
             pts.push_back({I(50 + pick(60)) + Fixed(rng()), I(50 + pick(60)) + Fixed(rng())});
         }
-        if (pick(3) == 0 && n == 4) {
+        const bool curve = pick(3) == 0 && n == 4;
+        if (curve) {
             ASSERT_EQ(KXGdipAddPathBeziers(path, pts.data(), 4), Ok);
         } else {
             ASSERT_EQ(KXGdipAddPathLine2(path, pts.data(), n), Ok);
         }
-        if (pick(2)) KXGdipClosePathFigure(path);
+        const bool closed = pick(2) != 0;
+        if (closed) KXGdipClosePathFigure(path);
         GpPen* pen = nullptr;
         ASSERT_EQ(KXGdipCreatePen1(0xFF000000, I(pick(14)) + Fixed(rng()), UnitPixel, &pen), Ok);
         KXGdipSetPenLineCap197819(pen, caps[pick(8)], caps[pick(8)], pick(2) ? DashCapRound : DashCapTriangle);
-        KXGdipSetPenLineJoin(pen, joins[pick(3)]);
-        KXGdipSetPenMiterLimit(pen, I(1 + pick(10)));
+        GpLineJoin join = joins[pick(4)];
+        Fixed limit = I(1 + pick(10));
+        if (join == LineJoinMiter) {
+            // The largest miter over width, 1 / sin(angle / 2), of the polyline's turns.
+            double largest = 1;
+            for (int i = closed ? 0 : 1; i < (closed ? n : n - 1) && !curve; ++i) {
+                const FixedPoint& a = pts[(i + n - 1) % n];
+                const FixedPoint& b = pts[i];
+                const FixedPoint& c = pts[(i + 1) % n];
+                const double ux = double(b.x - a.x), uy = double(b.y - a.y);
+                const double vx = double(c.x - b.x), vy = double(c.y - b.y);
+                const double cosine =
+                    (ux * vx + uy * vy) / std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
+                const double half = std::sqrt((1 + cosine) / 2);
+                largest = half > 0 ? std::max(largest, 1 / half) : 1e9;
+            }
+            // Curves flatten to turns of their own; turns too sharp for a limit within the
+            // reach's range take the clipped miter.
+            if (curve || largest > 60) {
+                join = LineJoinMiterClipped;
+            } else {
+                limit = I(int(std::ceil(largest * 1.05)) + 1);
+                ++miters;
+            }
+        }
+        KXGdipSetPenLineJoin(pen, join);
+        KXGdipSetPenMiterLimit(pen, limit);
         if (pick(3) == 0) KXGdipSetPenDashStyle(pen, 1 + pick(4));
         ASSERT_EQ(KXGdipDrawPath(g, pen, path), Ok);
         FixedRect b;
@@ -205,6 +276,7 @@ TEST(ReadBackApi, RandomStrokesStayWithinTheirWorldBounds) {
         KXGdipDeletePen(pen);
         KXGdipDeletePath(path);
     }
+    EXPECT_GT(miters, 20);
     KXGdipDeleteGraphics(g);
 }
 
