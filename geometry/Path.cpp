@@ -64,6 +64,17 @@ GpStatus Path::Reset() {
     return Ok;
 }
 
+GpStatus Path::Clear() {
+    if (figures.Capacity() == 0) return Reset();
+    fillMode = 0;
+    points.Clear();
+    types.Clear();
+    figures.Clear();
+    figures.Push(0);
+    bounds = {0, 0, 0, 0};
+    return Ok;
+}
+
 GpStatus Path::StartFigure() {
     if (figures.Count() && figures.Last() == 0) return Ok;
     return figures.Append(0) ? Ok : OutOfMemory;

@@ -55,6 +55,8 @@ public:
     uint32_t CurrentFigureLength() const { return figures.Count() ? figures.Last() : 0; }
 
     GpStatus Reset();
+    // Reset's empty path with the blocks kept for what comes next.
+    GpStatus Clear();
     GpStatus StartFigure();
     GpStatus CloseFigure();
     GpStatus CloseAllFigures();
