@@ -128,14 +128,6 @@ bool Path::Grow(const CapacityPlan& pointPlan, const CapacityPlan& figurePlan) {
     return true;
 }
 
-void Path::AppendRun(const FixedPoint* pts, uint32_t n, uint8_t firstType, uint8_t otherType) {
-    for (uint32_t i = 0; i < n; ++i) {
-        points.Push(pts[i]);
-        types.Push(i == 0 ? firstType : otherType);
-    }
-    figures.Last() += n;
-}
-
 IntRect PointBounds(const FixedPoint* pts, uint32_t n) {
     IntBounds b;
     for (uint32_t i = 0; i < n; ++i) b.Extend(pts[i]);
