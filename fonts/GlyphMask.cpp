@@ -15,16 +15,14 @@ bool GlyphBoxIsDrawable(const IntRect& box) {
            w * h <= kMaxGlyphMaskPixels;
 }
 
-MaskBitmap* BuildGlyphMask(Path& outline, Matrix& matrix, const IntRect& box) {
-    if (!GlyphBoxIsDrawable(box)) return nullptr;
-    const Fixed dx = matrix.dx, dy = matrix.dy;
-    matrix.SetTranslation(kGlyphNudge - FixedFromInt(box.x), -FixedFromInt(box.y));
-    const GpStatus flattened = FlattenPath(outline, &matrix, kGlyphTolerance);
-    matrix.SetTranslation(dx, dy);
+namespace {
+
+// The mask over bounds (from (0, 0)) of the flattened figures.
+MaskBitmap* CoverageMask(const IntRect& b, const FixedPoint* points, const uint32_t* figures,
+                         uint32_t figureCount) {
     // The mask reaches from (0, 0) to the far corner of what flattening produced.
-    const IntRect b = outline.bounds;
     const IntRect bounds{0, 0, b.x + b.width, b.y + b.height};
-    if (flattened != Ok || !GlyphBoxIsDrawable(bounds)) return nullptr;
+    if (!GlyphBoxIsDrawable(bounds)) return nullptr;
     MaskBitmap* mask = New<MaskBitmap>(bounds.width, bounds.height);
     if (!mask) return nullptr;
     if (!mask->buffer) {
@@ -32,15 +30,44 @@ MaskBitmap* BuildGlyphMask(Path& outline, Matrix& matrix, const IntRect& box) {
         return nullptr;
     }
     const int32_t origin[2] = {0, 0};
-    const GpStatus built = mask->BuildCoverage(
-        outline.points.Data(), reinterpret_cast<const int32_t*>(outline.figures.Data()),
-        int32_t(outline.figures.Count()), &bounds, origin, 0);
+    const GpStatus built =
+        mask->BuildCoverage(points, reinterpret_cast<const int32_t*>(figures),
+                            int32_t(figureCount), &bounds, origin, 0);
     // A glyph without edges (a space) keeps the end record only and draws nothing.
     if (built == OutOfMemory) {
         Delete(mask);
         return nullptr;
     }
     return mask;
+}
+
+}  // namespace
+
+MaskBitmap* BuildGlyphMask(Path& outline, Matrix& matrix, const IntRect& box) {
+    if (!GlyphBoxIsDrawable(box)) return nullptr;
+    const Fixed dx = matrix.dx, dy = matrix.dy;
+    matrix.SetTranslation(kGlyphNudge - FixedFromInt(box.x), -FixedFromInt(box.y));
+    const GpStatus flattened = FlattenPath(outline, &matrix, kGlyphTolerance);
+    matrix.SetTranslation(dx, dy);
+    if (flattened != Ok) return nullptr;
+    return CoverageMask(outline.bounds, outline.points.Data(), outline.figures.Data(),
+                        outline.figures.Count());
+}
+
+MaskBitmap* BuildGlyphMask(const Path& outline, Matrix& matrix, const IntRect& box,
+                           GlyphScratch& scratch) {
+    if (!GlyphBoxIsDrawable(box)) return nullptr;
+    const Fixed dx = matrix.dx, dy = matrix.dy;
+    matrix.SetTranslation(kGlyphNudge - FixedFromInt(box.x), -FixedFromInt(box.y));
+    const GpStatus flattened = FlattenFigures(outline, &matrix, kGlyphTolerance, scratch.points,
+                                              scratch.types, scratch.figures);
+    // An empty outline keeps its bounds, as FlattenPath leaves them.
+    const IntRect bounds =
+        outline.points.Count() ? TransformBounds(outline.bounds, matrix) : outline.bounds;
+    matrix.SetTranslation(dx, dy);
+    if (flattened != Ok) return nullptr;
+    return CoverageMask(bounds, scratch.points.Data(), scratch.figures.Data(),
+                        scratch.figures.Count());
 }
 
 }  // namespace kx5

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/Fixed.h"
+#include "geometry/GrowableArray.h"
 
 namespace kx5 {
 
@@ -32,5 +33,16 @@ constexpr Fixed kGlyphNudge = Fixed(1) << 16;
 // new bounds. Null when the box is not drawable or memory runs out; the matrix keeps the
 // translation it was given.
 MaskBitmap* BuildGlyphMask(Path& outline, Matrix& matrix, const IntRect& box);
+
+// The arrays a flattened glyph outline is built in, kept from one glyph to the next.
+struct GlyphScratch {
+    GrowableArray<FixedPoint> points;
+    GrowableArray<uint8_t> types;
+    GrowableArray<uint32_t> figures;
+};
+
+// BuildGlyphMask's mask with the outline left as it is, flattened into scratch.
+MaskBitmap* BuildGlyphMask(const Path& outline, Matrix& matrix, const IntRect& box,
+                           GlyphScratch& scratch);
 
 }  // namespace kx5

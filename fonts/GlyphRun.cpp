@@ -162,8 +162,8 @@ bool GlyphRun::Mask(const RunStep& step, const FixedRect& box, MaskBitmap** mask
         g.Multiply(m, MatrixOrderAppend);
         g.SetTranslation(0, 0);
         offset = g.TransformedBounds(outline.bounds);
-        *mask = BuildGlyphMask(outline, g, offset);
-        outline.Reset();
+        *mask = BuildGlyphMask(outline, g, offset, scratch);
+        outline.Clear();
         // Running out of memory ends the run; too large a glyph is only skipped.
         if (!*mask) return !GlyphBoxIsDrawable(offset);
         // An insertion may evict what other characters' entries hold.

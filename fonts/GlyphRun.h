@@ -10,6 +10,7 @@
 // not rounded.
 #pragma once
 
+#include "fonts/GlyphMask.h"
 #include "foundation/Fixed.h"
 #include "geometry/Matrix.h"
 #include "geometry/Path.h"
@@ -79,6 +80,7 @@ private:
     GlyphCache* cache;
     char16_t* cacheName;
     Path outline;
+    GlyphScratch scratch;  // the flattened outline, its blocks kept from glyph to glyph
     Path* previousTarget;
     RunMemo* memo;  // null without memory for it: every character planned anew
     Fixed sizeKey;

@@ -19,16 +19,15 @@ Fixed FixedSqrtReference(Fixed x) {
 
 namespace {
 
-// floor(sqrt(x)) for 0 < x < 2^63: Newton's steps from a power of two above the root fall
-// until they stop falling.
+// floor(sqrt(x)) for 0 < x < 2^63. The double nearest x is within 2^-53 of it relatively and
+// its square root is rounded once more, so the truncated root lies within 2^-20 of the true
+// root (below 2^31.5): at most one away from floor(sqrt(x)). One integer step either way,
+// whose squares stay below 2^64, makes it exact.
 uint64_t IntegerSqrt(uint64_t x) {
-    const int bits = 64 - __builtin_clzll(x);
-    uint64_t g = uint64_t(1) << ((bits + 1) / 2);
-    for (;;) {
-        const uint64_t next = (g + x / g) >> 1;
-        if (next >= g) return g;
-        g = next;
-    }
+    const uint64_t r = uint64_t(int64_t(__builtin_sqrt(double(int64_t(x)))));
+    if (r * r > x) return r - 1;
+    if ((r + 1) * (r + 1) <= x) return r + 1;
+    return r;
 }
 
 }  // namespace

@@ -193,25 +193,27 @@ IntRect TransformBounds(const IntRect& bounds, const Matrix& matrix) {
     return NormaliseBounds(matrix.TransformedBounds(bounds));
 }
 
-GpStatus FlattenPath(Path& path, const Matrix* matrix, Fixed tolerance) {
+GpStatus FlattenFigures(const Path& path, const Matrix* matrix, Fixed tolerance,
+                        GrowableArray<FixedPoint>& points, GrowableArray<uint8_t>& types,
+                        GrowableArray<uint32_t>& figures) {
     // A tolerance of 0 or less asks for steps of length 0.
     if (tolerance <= 0) return InvalidParameter;
+    points.Clear();
+    types.Clear();
+    figures.Clear();
     if (path.points.Count() == 0) return Ok;
     const uint32_t total =
         path.points.Count() < path.types.Count() ? path.points.Count() : path.types.Count();
-    GrowableArray<FixedPoint> points;
-    GrowableArray<uint8_t> types;
-    GrowableArray<uint32_t> figures;
     if (!points.GrowTo(path.points.Count()) || !types.GrowTo(path.types.Count()) ||
-        !figures.CopyFrom(path.figures)) {
+        !figures.GrowTo(path.figures.Count())) {
         return OutOfMemory;
     }
     FlattenOutput out(points, types);
     const FixedPoint* in = path.points.Data();
     FixedPoint current = {0, 0};  // carries across figures
     uint32_t pos = 0;
-    for (uint32_t f = 0; f < figures.Count(); ++f) {
-        const uint32_t length = figures[f];
+    for (uint32_t f = 0; f < path.figures.Count(); ++f) {
+        const uint32_t length = path.figures[f];
         uint32_t newLength = 0;
         for (uint32_t used = 0; used < length && pos < total;) {
             const uint8_t type = path.types[pos];
@@ -236,9 +238,19 @@ GpStatus FlattenPath(Path& path, const Matrix* matrix, Fixed tolerance) {
             }
             if ((last & kPointCloseFlag) && !out.failed) types.Last() |= kPointCloseFlag;
         }
-        figures[f] = newLength;
+        figures.Push(newLength);
     }
-    if (out.failed) return OutOfMemory;
+    return out.failed ? OutOfMemory : Ok;
+}
+
+GpStatus FlattenPath(Path& path, const Matrix* matrix, Fixed tolerance) {
+    if (tolerance <= 0) return InvalidParameter;
+    if (path.points.Count() == 0) return Ok;
+    GrowableArray<FixedPoint> points;
+    GrowableArray<uint8_t> types;
+    GrowableArray<uint32_t> figures;
+    const GpStatus status = FlattenFigures(path, matrix, tolerance, points, types, figures);
+    if (status != Ok) return status;
     path.points.Swap(points);
     path.types.Swap(types);
     path.figures.Swap(figures);

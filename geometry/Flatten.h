@@ -39,6 +39,11 @@ int32_t FlattenCubic(const FixedPoint k[4], Fixed tolerance, FlattenOutput& out)
 // its figure ends becomes straight lines. InvalidParameter for a tolerance of 0 or less,
 // OutOfMemory when the new arrays cannot be had; the path is then unchanged.
 GpStatus FlattenPath(Path& path, const Matrix* matrix, Fixed tolerance);
+// What FlattenPath makes of path, written to the given arrays (emptied first, their blocks
+// kept for the next path) and the path left as it is: points, kinds and figure lengths.
+GpStatus FlattenFigures(const Path& path, const Matrix* matrix, Fixed tolerance,
+                        GrowableArray<FixedPoint>& points, GrowableArray<uint8_t>& types,
+                        GrowableArray<uint32_t>& figures);
 // Transforms every point in place and recomputes the bounds from their corners.
 GpStatus TransformPath(Path& path, const Matrix& matrix);
 

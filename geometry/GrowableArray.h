@@ -126,6 +126,8 @@ public:
         return true;
     }
 
+    // Empties the array and keeps its block.
+    void Clear() { count_ = 0; }
     // Empties the array and frees its block.
     void Release() {
         Free(data_);

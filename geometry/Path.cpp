@@ -64,6 +64,17 @@ GpStatus Path::Reset() {
     return Ok;
 }
 
+GpStatus Path::Clear() {
+    if (figures.Capacity() == 0) return Reset();
+    fillMode = 0;
+    points.Clear();
+    types.Clear();
+    figures.Clear();
+    figures.Push(0);
+    bounds = {0, 0, 0, 0};
+    return Ok;
+}
+
 GpStatus Path::StartFigure() {
     if (figures.Count() && figures.Last() == 0) return Ok;
     return figures.Append(0) ? Ok : OutOfMemory;
@@ -115,14 +126,6 @@ bool Path::Grow(const CapacityPlan& pointPlan, const CapacityPlan& figurePlan) {
     types.Adopt(typeBlock, pointPlan.capacity);
     figures.Adopt(figureBlock, figurePlan.capacity);
     return true;
-}
-
-void Path::AppendRun(const FixedPoint* pts, uint32_t n, uint8_t firstType, uint8_t otherType) {
-    for (uint32_t i = 0; i < n; ++i) {
-        points.Push(pts[i]);
-        types.Push(i == 0 ? firstType : otherType);
-    }
-    figures.Last() += n;
 }
 
 IntRect PointBounds(const FixedPoint* pts, uint32_t n) {

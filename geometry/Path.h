@@ -55,6 +55,8 @@ public:
     uint32_t CurrentFigureLength() const { return figures.Count() ? figures.Last() : 0; }
 
     GpStatus Reset();
+    // Reset's empty path with the blocks kept for what comes next.
+    GpStatus Clear();
     GpStatus StartFigure();
     GpStatus CloseFigure();
     GpStatus CloseAllFigures();
@@ -71,7 +73,13 @@ public:
     bool Grow(const CapacityPlan& pointPlan, const CapacityPlan& figurePlan);
     // Appends n points to the current figure, the first with firstType and the others with
     // otherType; the room must have been made. Bounds are left alone.
-    void AppendRun(const FixedPoint* pts, uint32_t n, uint8_t firstType, uint8_t otherType);
+    void AppendRun(const FixedPoint* pts, uint32_t n, uint8_t firstType, uint8_t otherType) {
+        for (uint32_t i = 0; i < n; ++i) {
+            points.Push(pts[i]);
+            types.Push(i == 0 ? firstType : otherType);
+        }
+        figures.Last() += n;
+    }
     // Merges the rectangle of the floors and ceilings of n points, plus 1 (nothing for n = 0).
     void MergePointBounds(const FixedPoint* pts, uint32_t n);
     // Reserves and appends a run and merges its bounds: in a new figure first when newFigure

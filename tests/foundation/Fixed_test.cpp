@@ -98,6 +98,26 @@ TEST(Fixed, SqrtGivesTheReferenceBits) {
     for (Fixed x : inputs) ASSERT_EQ(FixedSqrt(x), FixedSqrtReference(x)) << x;
 }
 
+// The root comes from a double square root set right by one integer step: the neighbours of
+// every small square, of the largest squares below 2^63 and a large sample of every length.
+TEST(Fixed, SqrtGivesTheReferenceBitsOverTheWholeRange) {
+    std::vector<Fixed> inputs;
+    for (uint64_t r = 1; r <= 3000; ++r) {
+        for (int64_t d = -2; d <= 2; ++d) inputs.push_back(Fixed(r * r + uint64_t(d)));
+    }
+    for (uint64_t r = 3037000499u - 3000; r <= 3037000499u; ++r) {
+        for (int64_t d = -2; d <= 2; ++d) inputs.push_back(Fixed(r * r + uint64_t(d)));
+    }
+    for (uint64_t top = 0x7FFFFFFFFFFFFFFF - 3000; top != 0x8000000000000000; ++top) {
+        inputs.push_back(Fixed(top));
+    }
+    std::mt19937_64 rng(77);
+    for (int i = 0; i < 200000; ++i) {
+        inputs.push_back(Fixed(rng() >> (1 + rng() % 63)));
+    }
+    for (Fixed x : inputs) ASSERT_EQ(FixedSqrt(x), FixedSqrtReference(x)) << x;
+}
+
 TEST(Fixed, Atan2) {
     EXPECT_EQ(FixedAtan2(0, F(-1.0)), kFixedPi);
     EXPECT_EQ(FixedAtan2(F(1.0), 0), kFixedHalfPi);
