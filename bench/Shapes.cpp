@@ -21,6 +21,19 @@ Figures RandomTriangles(int count, uint64_t seed) {
     return figures;
 }
 
+std::vector<FixedPoint> RandomStar(double cx, double cy, double outer, int vertices,
+                                   Random& random) {
+    std::vector<FixedPoint> star;
+    for (int k = 0; k < vertices; ++k) {
+        const double a = 2 * M_PI * k / vertices;
+        const double r = outer * double(random.Between(20, 100)) / 100;
+        // Rounded to sixteenths, which both sides hold exactly.
+        star.push_back({Sixteenths(std::llround((cx + r * std::cos(a)) * 16)),
+                        Sixteenths(std::llround((cy + r * std::sin(a)) * 16))});
+    }
+    return star;
+}
+
 Figures RandomStars(int vertices, int count, uint64_t seed) {
     Random random(seed);
     Figures figures;
@@ -28,15 +41,7 @@ Figures RandomStars(int vertices, int count, uint64_t seed) {
         const double cx = double(random.Between(200, kWidth - 200));
         const double cy = double(random.Between(200, kHeight - 200));
         const double outer = double(random.Between(60, 200));
-        std::vector<FixedPoint> star;
-        for (int k = 0; k < vertices; ++k) {
-            const double a = 2 * M_PI * k / vertices;
-            const double r = outer * double(random.Between(20, 100)) / 100;
-            // Rounded to sixteenths, which both sides hold exactly.
-            star.push_back({Sixteenths(std::llround((cx + r * std::cos(a)) * 16)),
-                            Sixteenths(std::llround((cy + r * std::sin(a)) * 16))});
-        }
-        figures.push_back(star);
+        figures.push_back(RandomStar(cx, cy, outer, vertices, random));
     }
     return figures;
 }

@@ -14,6 +14,9 @@ Figures RandomTriangles(int count, uint64_t seed);
 // Star-like polygons: `vertices` points at even angles around a random centre, each at a
 // random distance, so that edges cross and the even-odd rule matters.
 Figures RandomStars(int vertices, int count, uint64_t seed);
+// One such star around (cx, cy), each point at 20 to 100 % of `outer` from it.
+std::vector<FixedPoint> RandomStar(double cx, double cy, double outer, int vertices,
+                                   Random& random);
 // Boxes of ellipses from `least` to `most` pixels wide and high, anywhere on the screen.
 std::vector<FixedRect> RandomEllipses(int count, int least, int most, uint64_t seed);
 // Open polylines of random points on the screen.

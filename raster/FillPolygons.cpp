@@ -6,6 +6,7 @@
 #include "foundation/Memory.h"
 #include "graphics/Graphics.h"
 #include "raster/ActiveEdgeList.h"
+#include "raster/CrossingList.h"
 #include "raster/EdgeTable.h"
 #include "surfaces/Bitmap.h"
 
@@ -137,6 +138,23 @@ struct SpanPainter {
     }
 };
 
+// The walk reads each active edge's x, dxdy and yBottom, from the edge records (ActiveEdgeList,
+// the reference) or from the values the list keeps (CrossingList).
+inline Edge& EntryAt(ActiveEdgeList& list, int32_t i) { return *list.edges[i]; }
+inline Crossing& EntryAt(CrossingList& list, int32_t i) { return list.crossings[i]; }
+inline void Keep(RowStep& step, Edge& e) { step.Keep(&e); }
+inline void Keep(CrossingStep& step, const Crossing& c) { step.Keep(c); }
+template <class List>
+struct StepOf;
+template <>
+struct StepOf<ActiveEdgeList> {
+    using Type = RowStep;
+};
+template <>
+struct StepOf<CrossingList> {
+    using Type = CrossingStep;
+};
+
 template <bool kFloor>
 inline int32_t Column(Fixed x) {
     return kFloor ? FixedFloor(x) : FixedRound(x);
@@ -150,7 +168,8 @@ inline int32_t Column(Fixed x) {
 // row's spans depend only on the set of its crossings, which the walk keeps sorted, so
 // activating the others at once, sorted, gives row 0 and every later row the walk's pixels
 // whatever order its re-sorts left among equal keys. Returns the number of edges consumed.
-int32_t SkipRowsAboveSurface(const EdgeTable& table, ActiveEdgeList& active) {
+template <class List>
+int32_t SkipRowsAboveSurface(const EdgeTable& table, List& active) {
     Edge** order = table.order;
     int32_t end = 0, kept = 0;
     while (end < table.count && order[end]->yTop <= 0) {
@@ -169,9 +188,8 @@ inline int64_t FirstRowAtOrBelow(Fixed v) { return (v >> 32) + ((v & 0xFFFFFFFF)
 
 // Rows from the first edge's top (or from row 0, when that is lower) until both lists are
 // empty, or until the rows pass the bottom of the surface, where nothing more could be painted.
-template <bool kFloor, bool kRepeatRows>
-void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter& painter,
-              int32_t rowLimit) {
+template <bool kFloor, bool kRepeatRows, class List>
+void ScanRows(const EdgeTable& table, List& active, const SpanPainter& painter, int32_t rowLimit) {
     Edge* const* order = table.order;
     const int32_t total = table.count;
     int32_t next = 0;
@@ -187,9 +205,8 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
         if (end > next) active.Activate(order + next, end - next);
         next = end;
 
-        Edge** list = active.edges;
         const int32_t n = active.count;
-        RowStep step(active);
+        typename StepOf<List>::Type step(active);
         bool pending = false;
         Fixed xl = 0;
         int32_t xs = 0;
@@ -197,15 +214,15 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
         int32_t spanCount = 0;
         Span spans[kRepeatSpans];
         for (int32_t i = 0; i < n; ++i) {
-            Edge* e = list[i];
-            if (e->yBottom <= rowY) continue;
+            auto& e = EntryAt(active, i);
+            if (e.yBottom <= rowY) continue;
             if (!pending) {
-                xl = e->x;
+                xl = e.x;
                 xs = Column<kFloor>(xl);
                 pending = true;
             } else {
-                int32_t xe = Column<kFloor>(e->x);
-                if (xe == xs && e->x - xl >= kFixedHalf) xe = xs + 1;
+                int32_t xe = Column<kFloor>(e.x);
+                if (xe == xs && e.x - xl >= kFixedHalf) xe = xs + 1;
                 if (xe > xs) {
                     painter.Paint(xs, y, xe);
                     if (spanCount < kRepeatSpans) spans[spanCount] = Span{xs, xe};
@@ -213,8 +230,8 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
                 }
                 pending = false;
             }
-            vertical &= e->dxdy == 0;
-            step.Keep(e);
+            vertical &= e.dxdy == 0;
+            Keep(step, e);
         }
         ++y;
         step.Finish();
@@ -228,7 +245,7 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
             stop = FirstRowAtOrBelow(order[next]->yTop);
         }
         for (int32_t i = 0; i < active.count; ++i) {
-            const int64_t last = FirstRowAtOrBelow(active.edges[i]->yBottom);
+            const int64_t last = FirstRowAtOrBelow(EntryAt(active, i).yBottom);
             if (last < stop) stop = last;
         }
         if (painter.solid24) {
@@ -239,6 +256,22 @@ void ScanRows(const EdgeTable& table, ActiveEdgeList& active, const SpanPainter&
             for (int32_t k = 0; k < spanCount; ++k) painter.Paint(spans[k].xs, y, spans[k].xe);
         }
     }
+}
+
+// The fast walk keeps the crossings as values and repeats the rows of vertical edges; the
+// row-by-row walk, its reference, keeps them through pointers and walks every row.
+template <class List, bool kRepeatRows>
+GpStatus ScanWith(const EdgeTable& table, const SpanPainter& painter, int32_t rowLimit,
+                  bool floor) {
+    List active;
+    const GpStatus status = active.Init(table.count);
+    if (status != Ok) return status;
+    if (floor) {
+        ScanRows<true, kRepeatRows>(table, active, painter, rowLimit);
+    } else {
+        ScanRows<false, kRepeatRows>(table, active, painter, rowLimit);
+    }
+    return Ok;
 }
 
 GpStatus FillPolygonsOn(Bitmap* target, Brush* brush, const FixedPoint* points,
@@ -272,29 +305,18 @@ GpStatus FillPolygonsOn(Bitmap* target, Brush* brush, const FixedPoint* points,
     EdgeTable table;
     status = BuildEdgeTable(points, counts, polygonCount, &table);
     if (status == Ok && table.count > 0) {
-        ActiveEdgeList active;
-        status = active.Init(table.count);
-        if (status == Ok) {
-            const int32_t originX = origin ? origin[0] : 0, originY = origin ? origin[1] : 0;
-            const bool solid24 = fast && brush->type == BrushTypeSolidColor &&
-                                 target->bitsPerPixel == 24 && target->bits && !target->filtersWrites &&
-                                 cache->bitsPerPixel == 24 && cache->bits && cache->width >= 1 &&
-                                 cache->height >= 1;
-            const uint8_t black[3] = {0, 0, 0};
-            const PixelPattern24 pattern(solid24 ? cache->Row(0) : black);
-            const SpanPainter painter{
-                target, brush, cache, cacheRect, originX, originY, solid24 ? &pattern : nullptr};
-            const bool floor = roundingMode == 2 || roundingMode == 4;
-            if (fast && floor) {
-                ScanRows<true, true>(table, active, painter, height);
-            } else if (fast) {
-                ScanRows<false, true>(table, active, painter, height);
-            } else if (floor) {
-                ScanRows<true, false>(table, active, painter, height);
-            } else {
-                ScanRows<false, false>(table, active, painter, height);
-            }
-        }
+        const int32_t originX = origin ? origin[0] : 0, originY = origin ? origin[1] : 0;
+        const bool solid24 = fast && brush->type == BrushTypeSolidColor &&
+                             target->bitsPerPixel == 24 && target->bits && !target->filtersWrites &&
+                             cache->bitsPerPixel == 24 && cache->bits && cache->width >= 1 &&
+                             cache->height >= 1;
+        const uint8_t black[3] = {0, 0, 0};
+        const PixelPattern24 pattern(solid24 ? cache->Row(0) : black);
+        const SpanPainter painter{
+            target, brush, cache, cacheRect, originX, originY, solid24 ? &pattern : nullptr};
+        const bool floor = roundingMode == 2 || roundingMode == 4;
+        status = fast ? ScanWith<CrossingList, true>(table, painter, height, floor)
+                      : ScanWith<ActiveEdgeList, false>(table, painter, height, floor);
     }
     FreeEdgeTable(&table);
     brush->Release(cache);

@@ -56,8 +56,8 @@ public:
     virtual GpStatus FillPolygons(Brush* brush, const FixedPoint* points, const int32_t* counts,
                                   int32_t polygonCount, const IntRect* area,
                                   const int32_t* origin, int32_t roundingMode);
-    // FillPolygons walking the edges on every row and copying every span from the brush's
-    // cache: the reference its shortcuts must equal.
+    // FillPolygons walking the edges on every row, through the pointer-based active edge list,
+    // and copying every span from the brush's cache: the reference its shortcuts must equal.
     GpStatus FillPolygonsRowByRow(Brush* brush, const FixedPoint* points, const int32_t* counts,
                                   int32_t polygonCount, const IntRect* area,
                                   const int32_t* origin, int32_t roundingMode);

@@ -355,5 +355,64 @@ TEST(FillPolygons, ShortcutsPaintWhatTheRowByRowWalkPaints) {
     }
 }
 
+// The fill keeps its crossings as values (CrossingList); the row-by-row reference walks the
+// pointer list. Random star-like and free polygons of 3 to 3000 vertices, whose edges cross
+// everywhere, with horizontal sides and sides sharing end points, some reaching above and below
+// the surface, by both column roundings: every byte of the two surfaces must agree.
+TEST(FillPolygons, ValueCrossingsPaintWhatThePointerListPaints) {
+    std::mt19937 rng(4242);
+    auto coordinate = [&](double low, double high) {
+        return low + (high - low) * double(rng() % 65536) / 65536.0;
+    };
+    for (int trial = 0; trial < 400; ++trial) {
+        const int sizes[] = {3, 5, 12, 40, 150, 600, 3000};
+        const int vertices = sizes[trial % 7] + int(rng() % 4);
+        const double cx = coordinate(10, 70), cy = coordinate(-10, 70), outer = coordinate(5, 60);
+        std::vector<std::pair<double, double>> points;
+        for (int k = 0; k < vertices; ++k) {
+            if (trial % 3 == 0) {  // anywhere, so sides cross all over
+                points.push_back({coordinate(-5, 85), coordinate(-15, 75)});
+                continue;
+            }
+            const double a = 6.283185307179586 * k / vertices;
+            const double r = outer * coordinate(0.2, 1.0);
+            points.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+        // Horizontal sides: some points take the y of the one before, a few repeat it.
+        for (size_t k = 1; k < points.size(); ++k) {
+            const unsigned pick = rng() % 8;
+            if (pick == 0) points[k].second = points[k - 1].second;
+            if (pick == 1) points[k] = points[k - 1];
+        }
+        // Sixteenths at times, so that crossings meet on exact values and tie.
+        std::vector<FixedPoint> fixed;
+        for (const auto& p : points) {
+            if (trial % 2 == 0) {
+                fixed.push_back({F(std::round(p.first * 16) / 16), F(std::round(p.second * 16) / 16)});
+            } else {
+                fixed.push_back({F(p.first), F(p.second)});
+            }
+        }
+        PolygonSet set;
+        set.AddFixed(fixed);
+        if (rng() % 3 == 0) set.Rect(coordinate(0, 40), coordinate(0, 30), coordinate(40, 80), coordinate(30, 60));
+        const int32_t rounding = rng() % 2 ? 2 : 0;
+        SolidBrush solid(0xFF102030);
+        TestBrush hatch(BrushTypeHatchFill, 8, 4, 0);
+        Brush* brush = rng() % 4 ? static_cast<Brush*>(&solid) : &hatch;
+        const int32_t origin[2] = {0, 0};
+        Surface fast(80, 60), reference(80, 60);
+        const IntRect area{0, 0, 80, 60};
+        ASSERT_EQ(fast.bitmap.FillPolygons(brush, set.points.data(), set.counts.data(), set.size(),
+                                           &area, origin, rounding),
+                  Ok);
+        ASSERT_EQ(reference.bitmap.FillPolygonsRowByRow(brush, set.points.data(),
+                                                        set.counts.data(), set.size(), &area,
+                                                        origin, rounding),
+                  Ok);
+        ASSERT_TRUE(fast == reference) << trial;
+    }
+}
+
 }  // namespace
 }  // namespace kx5

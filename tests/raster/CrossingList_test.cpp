@@ -1,0 +1,85 @@
+#include "raster/CrossingList.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+#include "raster/ActiveEdgeList.h"
+
+namespace kx5 {
+namespace {
+
+// The reference list's edges as the values the crossing list keeps.
+using Values3 = std::vector<std::array<Fixed, 3>>;
+
+Values3 Values(const ActiveEdgeList& list) {
+    Values3 values;
+    for (int32_t i = 0; i < list.count; ++i) {
+        const Edge* e = list.edges[i];
+        values.push_back({e->x, e->dxdy, e->yBottom});
+    }
+    return values;
+}
+
+Values3 Values(const CrossingList& list) {
+    Values3 values;
+    for (int32_t i = 0; i < list.count; ++i) {
+        const Crossing& c = list.crossings[i];
+        values.push_back({c.x, c.dxdy, c.yBottom});
+    }
+    return values;
+}
+
+// Rows of activation, stepping, removal and re-sorting as the fill does them, on lists from a
+// handful of edges to a few thousand. Few distinct x and slope values make ties and same-x runs
+// with unordered slopes common; distinct bottoms tell tied edges apart. Wide slopes make the
+// large lists swap places all over, so the insertion budget runs out and the sort takes over.
+// The crossing list must hold the pointer list's values in its order at every step.
+TEST(CrossingList, HoldsThePointerListsOrderThroughRandomRows) {
+    std::mt19937 rng(23);
+    for (int trial = 0; trial < 120; ++trial) {
+        const int total = 1 + int(rng() % (trial % 10 == 0 ? 4000 : 300));
+        const Fixed spread = (trial / 10) % 2 ? Fixed(1) << 20 : Fixed(1) << 36;
+        std::vector<Edge> pool(static_cast<size_t>(total));
+        for (size_t i = 0; i < pool.size(); ++i) {
+            const Fixed x = trial % 3 ? Fixed(rng() % 100000) * spread : Fixed(rng() % 8) << 30;
+            pool[i] = Edge{0, Fixed(i), x, (Fixed(rng() % 5) - 2) << 30, 0, 0};
+        }
+        ActiveEdgeList reference;
+        CrossingList list;
+        ASSERT_EQ(reference.Init(total), Ok);
+        ASSERT_EQ(list.Init(total), Ok);
+        int next = 0;
+        while (next < total || list.count > 0) {
+            const int most = std::min(trial % 10 == 0 ? 1000 : 40, total - next);
+            const int batch = next < total ? int(rng() % (most + 1)) : 0;
+            std::vector<Edge*> added;
+            for (int k = 0; k < batch; ++k) added.push_back(&pool[size_t(next + k)]);
+            next += batch;
+            reference.Activate(added.data(), batch);
+            list.Activate(added.data(), batch);
+            ASSERT_EQ(Values(list), Values(reference)) << trial;
+
+            // Drop the same edges from both (by bottom, which is unique), step the rest.
+            std::vector<bool> dropped;
+            for (int k = 0; k < total; ++k) dropped.push_back(rng() % 8 == 0);
+            RowStep referenceStep(reference);
+            CrossingStep step(list);
+            for (int32_t i = 0; i < reference.count; ++i) {
+                Edge* e = reference.edges[i];
+                if (!dropped[size_t(e->yBottom)]) referenceStep.Keep(e);
+            }
+            for (int32_t i = 0; i < list.count; ++i) {
+                if (!dropped[size_t(list.crossings[i].yBottom)]) step.Keep(list.crossings[i]);
+            }
+            referenceStep.Finish();
+            step.Finish();
+            ASSERT_EQ(Values(list), Values(reference)) << trial;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kx5
