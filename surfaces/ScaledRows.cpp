@@ -107,7 +107,9 @@ GpStatus NearestRows(Rows& r, int32_t* source) {
                 const int32_t lo = std::min(std::max(lastLo - (from - x0), 0), end);
                 const int32_t hi = std::min(std::max(lastHi - (from - x0), lo), end);
                 d = CopyFour(d, row, column, lo);
-                for (int32_t i = lo; i < hi; ++i, d += 3) memcpy(d, row + ptrdiff_t(column[i]) * 3, 3);
+                for (int32_t i = lo; i < hi; ++i, d += 3) {
+                    memcpy(d, row + ptrdiff_t(column[i]) * 3, 3);
+                }
                 d = CopyFour(d, row, column + hi, end - hi);
                 c = ReadAs<S>(image, row, column[end]);
                 CompositeAs<D>(d, c);
