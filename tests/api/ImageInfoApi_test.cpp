@@ -31,7 +31,7 @@ GpBitmap* Make(const Dib& d, int width = 2) {
     h.biCompression = d.compression;
     h.biClrUsed = DWORD(d.clrUsed);
     memcpy(block.data(), &h, sizeof h);
-    memcpy(block.data() + sizeof h, d.table.data(), d.table.size() * 4);
+    if (!d.table.empty()) memcpy(block.data() + sizeof h, d.table.data(), d.table.size() * 4);
     std::vector<uint8_t> pixels(d.row);
     pixels.resize((pixels.size() + 3) & ~size_t(3));
     GpBitmap* bitmap = nullptr;
