@@ -26,6 +26,8 @@
 //     sides, ours in lines across the target, a page of lines per KXGdipDrawString call.
 //     The font has more such glyphs (5369) than the glyph cache holds (4000), so on our side
 //     the last ones evict the first, inside the timed part.
+//   text/short10: ten characters drawn again and again at 12 pixels, warm: the fixed cost of a
+//     call (layout, cache look-ups, the update rectangle) beside Cairo's cairo_show_text.
 //   text/outlines: the native outline (KXGdipGetGlyphOutline, GGO_NATIVE) of every character
 //     the font maps, beside FreeType loading each unscaled and walking its outline.
 #include <cairo-ft.h>
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "Shapes.h"
@@ -192,6 +195,14 @@ void Kx5Text(benchmark::State& state, int pixels, bool cold,
     KXGdiplusShutdown(token);
 }
 
+// Ten characters of one line: a label or a field, what most calls draw.
+const char kShort[] = "quick jigs";
+
+const std::u16string& ShortText() {
+    static const std::u16string text(std::begin(kShort), std::end(kShort) - 1);
+    return text;
+}
+
 // ---- FreeType and Cairo ------------------------------------------------------------------
 
 FT_Library Library() {
@@ -255,6 +266,21 @@ void CairoText(benchmark::State& state, int pixels, bool cold) {
             state.ResumeTiming();
         }
         CairoParagraph(target.cr(), lines);
+        cairo_surface_flush(target.surface());
+        benchmark::ClobberMemory();
+    }
+}
+
+void CairoShort(benchmark::State& state) {
+    if (!Library()) return state.SkipWithError("no FreeType");
+    CairoTarget target(kTextWidth, kTextHeight);
+    cairo_t* cr = target.cr();
+    SetCairoFont(cr, 12);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cr, &extents);
+    for (auto _ : state) {
+        cairo_move_to(cr, 4, extents.ascent);
+        cairo_show_text(cr, kShort);
         cairo_surface_flush(target.surface());
         benchmark::ClobberMemory();
     }
@@ -482,6 +508,9 @@ void RegisterText() {
                  [=](benchmark::State& s) { Kx5Text(s, pixels, true, AllGlyphPages(pixels)); });
         RegisterFreeType(base, pixels, AllGlyphs);
     }
+    Register("text/short10/kx5",
+             [](benchmark::State& s) { Kx5Text(s, 12, false, {ShortText()}); });
+    Register("text/short10/cairo", CairoShort);
     Register("text/outlines/kx5", Kx5Outlines);
     Register("text/outlines/freetype", FreeTypeOutlines);
 }

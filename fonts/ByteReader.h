@@ -8,11 +8,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kx5 {
 
 // The big-endian 16-bit value at p, for bytes already known to lie inside the data.
 inline uint16_t BigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+// The big-endian 32-bit value at p, for bytes already known to lie inside the data.
+inline uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The count big-endian 16-bit values at in, as BigEndian16 reads each, stored as native ones
+// into the 2 * count bytes at out (which do not overlap in): eight at a time, in a loop the
+// compiler turns into vector shifts.
+inline void CopyBigEndian16s(void* out, const uint8_t* in, size_t count) {
+    uint8_t* o = static_cast<uint8_t*>(out);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint16_t v[8];
+        memcpy(v, in + 2 * i, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+#else
+        for (uint16_t& each : v) each = uint16_t(each << 8 | each >> 8);
+#endif
+        memcpy(o + 2 * i, v, sizeof v);
+    }
+    for (; i < count; ++i) {
+        const uint16_t v = BigEndian16(in + 2 * i);
+        memcpy(o + 2 * i, &v, 2);
+    }
+}
 
 class ByteReader {
 public:
@@ -36,8 +63,7 @@ public:
     int16_t I16(uint64_t offset) { return int16_t(U16(offset)); }
     uint32_t U32(uint64_t offset) {
         if (!Has(offset, 4)) return Miss<uint32_t>();
-        const uint8_t* p = data_ + offset;
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        return BigEndian32(data_ + offset);
     }
 
     // length bytes from offset, or null (and failed) when they are not all inside.

@@ -23,15 +23,23 @@ void FontCollection::Clear() {
     fontCount = familyCount = 0;
 }
 
-bool FontCollection::InsertSorted(Node*& list, Font* font, bool* newName) {
+bool FontCollection::InsertSorted(Node*& list, Font* font, bool* newName, Node** last) {
     Node* node = New<Node>();
     if (!node) return false;
-    Node** link = &list;
-    while (*link && CompareNames((*link)->font->familyName, font->familyName) < 0)
-        link = &(*link)->next;
+    // Every node up to *last has a name below the font's too, the list being in order.
+    Node* before =
+        last && *last && CompareNames((*last)->font->familyName, font->familyName) < 0 ? *last
+                                                                                       : nullptr;
+    Node** link = before ? &before->next : &list;
+    while (*link && CompareNames((*link)->font->familyName, font->familyName) < 0) {
+        before = *link;
+        link = &before->next;
+    }
     *newName = !*link || CompareNames((*link)->font->familyName, font->familyName) != 0;
     *node = {font, *link};
     *link = node;
+    // The node before the new one: a font of the same name or a later one starts there.
+    if (last) *last = before;
     return true;
 }
 

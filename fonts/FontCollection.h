@@ -29,8 +29,11 @@ public:
     };
     void Adopt(Node*& list, int32_t fonts, int32_t families);
     // Inserts font before the first font of the list whose name is not below its own; false
-    // when out of memory. *newName tells whether the name was not in the list yet.
-    static bool InsertSorted(Node*& list, Font* font, bool* newName);
+    // when out of memory. *newName tells whether the name was not in the list yet. The search
+    // starts past *last, a node of the list (or null), when its name is below the font's, and
+    // *last becomes the node before the new one: fonts that come in name order take a step or
+    // two each. With last null (the reference) the search starts at the head.
+    static bool InsertSorted(Node*& list, Font* font, bool* newName, Node** last = nullptr);
 
     // An index whose font has this family name (case-insensitive), or -1.
     int32_t FindIndex(const char16_t* name) const;

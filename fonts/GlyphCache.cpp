@@ -13,6 +13,8 @@ namespace kx5 {
 
 namespace {
 
+uint64_t gMaskGeneration = 1;
+
 bool SameName(const char16_t* a, const char16_t* b) {
     a = NameOrEmpty(a);
     b = NameOrEmpty(b);
@@ -56,7 +58,10 @@ bool GlyphCache::Lookup(GlyphUse use, const char16_t* name, uint32_t code, Fixed
     return false;
 }
 
+uint64_t GlyphCache::MaskGeneration() { return gMaskGeneration; }
+
 void GlyphCache::DestroyEntry(GlyphCacheEntry* entry) {
+    ++gMaskGeneration;
     bytes_ -= MaskBytes(entry->mask) + sizeof(Matrix) + NameBytes(entry->name) + sizeof *entry;
     Delete(entry->mask);
     Free(entry);  // the matrix and the name live in the entry's block

@@ -56,6 +56,10 @@ class GlyphCache {
     // Destroys every entry, bucket array and record.
     void Clear();
 
+    // Raised whenever any cache destroys a mask, so that a mask found earlier may be used
+    // again without a lookup while the number is unchanged. Never 0.
+    static uint64_t MaskGeneration();
+
     uint32_t Count() const { return count_; }
     uint32_t Capacity() const { return capacity_; }
     // Bytes held by masks, entries and records: what the cache keeps alive.

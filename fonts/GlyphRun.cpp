@@ -54,31 +54,101 @@ CharacterPlan PlanCharacter(TrueTypeFont& font, char16_t c, int32_t glyph) {
 
 }  // namespace
 
-// The plan of a character below 256, made on first use in a run, with the mask the cache
-// gave for it while the cache has not changed since.
+// The plan of a character below 256, made on first use under the memo's key, with the mask
+// the cache gave for it while the cache has destroyed no mask since.
 struct RunMemoEntry {
     CharacterPlan plan;
     MaskBitmap* mask;
     IntRect offset;
-    uint32_t generation;  // of the cache when the mask was found; 0: no mask kept
-    bool planned;
+    uint64_t generation;  // GlyphCache::MaskGeneration() when the mask was found; 0: none
+    uint32_t planned;     // the memo's stamp when planned
 };
 
+// Plans depend on the font's size, unit and em height, masks also on the cache name and the
+// world's linear part: the key. A change of key raises the stamp, which unplans every entry.
 struct RunMemo {
     static constexpr uint32_t kSize = 256;
     RunMemoEntry entries[kSize];
-    uint32_t generation = 1;  // raised by every change to the cache
+    uint32_t stamp = 1;
+    Fixed size = 0, emHeight = 0;
+    uint32_t unit = 0;
+    Matrix m;
+    char16_t* cacheName = nullptr;
+    bool busy = false;  // a kept run uses it; a nested run makes its own
     RunMemo() {
-        for (RunMemoEntry& e : entries) e.planned = false;
+        for (RunMemoEntry& e : entries) e.planned = 0;
+    }
+    ~RunMemo() { Free(cacheName); }
+    void Unplan() {
+        if (++stamp != 0) return;
+        for (RunMemoEntry& e : entries) e.planned = 0;
+        stamp = 1;
     }
 };
 
+void DeleteRunMemo(RunMemo* memo) { Delete(memo); }
+
+void ForgetRunMemo(RunMemo* memo) {
+    if (memo) memo->Unplan();
+}
+
+namespace {
+
+// Whether name is TextCacheName(font).
+bool IsCacheNameOf(const char16_t* name, const Font& font) {
+    if (!name) return false;
+    const char16_t* family = NameOrEmpty(font.familyName);
+    while (*family && *name == *family) ++name, ++family;
+    return *family == 0 && name[0] == char16_t(u'0' + font.style) && name[1] == 0;
+}
+
+bool SameLinear(const Matrix& a, const Matrix& b) {
+    return a.m11 == b.m11 && a.m12 == b.m12 && a.m21 == b.m21 && a.m22 == b.m22;
+}
+
+// The memo made ready for a run of font under m: false when the cache name cannot be made.
+bool Adopt(RunMemo& memo, const Font& font, const Matrix& m) {
+    bool same = memo.size == font.size && memo.unit == font.unit &&
+                memo.emHeight == font.emHeight && SameLinear(memo.m, m);
+    if (!IsCacheNameOf(memo.cacheName, font)) {
+        Free(memo.cacheName);
+        memo.cacheName = TextCacheName(font);
+        if (!memo.cacheName) return false;
+        same = false;
+    }
+    if (!same) {
+        memo.Unplan();
+        memo.size = font.size, memo.unit = font.unit, memo.emHeight = font.emHeight;
+        memo.m = m;
+    }
+    return true;
+}
+
+}  // namespace
+
 GlyphRun::GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
-                   const int32_t* advances, const Matrix& world)
+                   const int32_t* advances, const Matrix& world, bool kept)
     : font(font), string(string), length(length), advances(advances), m(world),
-      wx(world.dx), wy(world.dy), cache(TheGlyphCache()), cacheName(TextCacheName(font)),
-      previousTarget(font.outlineTarget), memo(New<RunMemo>()) {
+      wx(world.dx), wy(world.dy), cache(TheGlyphCache()), cacheName(nullptr), ownName(nullptr),
+      previousTarget(font.outlineTarget), memo(nullptr), ownMemo(false) {
     m.SetTranslation(0, 0);
+    if (kept && !font.runMemo) font.runMemo = New<RunMemo>();
+    if (kept && font.runMemo && !font.runMemo->busy) {
+        memo = font.runMemo;
+    } else {
+        memo = New<RunMemo>();
+        ownMemo = true;
+    }
+    if (memo && !Adopt(*memo, font, m)) {
+        if (ownMemo) Delete(memo);
+        memo = nullptr;
+    }
+    if (memo) {
+        memo->busy = !ownMemo;
+        cacheName = memo->cacheName;
+    } else {
+        cacheName = ownName = TextCacheName(font);
+    }
     font.outlineTarget = &outline;
     // The size key is the em in pixels: masks depend on the font's size and unit alike.
     sizeKey = UnitsToPixels(font, font.emHeight);
@@ -89,8 +159,12 @@ GlyphRun::GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
 
 GlyphRun::~GlyphRun() {
     font.outlineTarget = previousTarget;
-    Delete(memo);
-    Free(cacheName);
+    if (ownMemo) {
+        Delete(memo);
+    } else if (memo) {
+        memo->busy = false;
+    }
+    Free(ownName);
 }
 
 bool GlyphRun::Next(RunStep* step) {
@@ -100,16 +174,16 @@ bool GlyphRun::Next(RunStep* step) {
     const bool hasNext = i + 1 != length && string[i + 1] != 0;
     if (hasNext) {
         const char16_t n = string[i + 1];
-        const bool planned = memo && n < RunMemo::kSize && memo->entries[n].planned;
+        const bool planned = memo && n < RunMemo::kSize && memo->entries[n].planned == memo->stamp;
         next = planned ? memo->entries[n].plan.glyph : font.CharToGlyph(n);
     } else {
         next = -1;
     }
     RunMemoEntry* entry = memo && c < RunMemo::kSize ? &memo->entries[c] : nullptr;
-    if (entry && !entry->planned) {
+    if (entry && entry->planned != memo->stamp) {
         entry->plan = PlanCharacter(font, c, glyph);
         entry->generation = 0;
-        entry->planned = true;
+        entry->planned = memo->stamp;
     }
     if (!entry) local = PlanCharacter(font, c, glyph);
     const CharacterPlan& plan = entry ? entry->plan : local;
@@ -149,12 +223,15 @@ bool GlyphRun::Mask(const RunStep& step, const FixedRect& box, MaskBitmap** mask
     m.TransformPoints(&p, 1);
 
     IntRect offset{0, 0, 0, 0};
-    if (entry && entry->generation == memo->generation) {
+    if (entry && entry->generation == GlyphCache::MaskGeneration()) {
         *mask = entry->mask;
         offset = entry->offset;
     } else if (cache &&
                cache->Lookup(GlyphUse::TextRun, cacheName, step.c, sizeKey, m, mask, &offset)) {
-        if (entry) *entry = RunMemoEntry{plan, *mask, offset, memo->generation, true};
+        if (entry) {
+            entry->mask = *mask, entry->offset = offset;
+            entry->generation = GlyphCache::MaskGeneration();
+        }
     } else {
         // The outline in font units with its box's corner (xMin, yMax) at (0, 0).
         Matrix identity;
@@ -166,8 +243,6 @@ bool GlyphRun::Mask(const RunStep& step, const FixedRect& box, MaskBitmap** mask
         outline.Clear();
         // Running out of memory ends the run; too large a glyph is only skipped.
         if (!*mask) return !GlyphBoxIsDrawable(offset);
-        // An insertion may evict what other characters' entries hold.
-        if (memo) ++memo->generation;
         *owned = !cache || !cache->Insert(GlyphUse::TextRun, cacheName, step.c, sizeKey, m,
                                           *mask, offset);
     }

@@ -49,9 +49,10 @@ struct RunStep {
 class GlyphRun {
 public:
     // length -1 (any negative) runs to the NUL. Sets a scratch path as the font's outline
-    // target until the run is destroyed.
+    // target until the run is destroyed. A kept run plans characters and finds masks in the
+    // font's memo, which outlives the run; otherwise (the reference) in a memo of its own.
     GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length, const int32_t* advances,
-             const Matrix& world);
+             const Matrix& world, bool kept = true);
     ~GlyphRun();
     GlyphRun(const GlyphRun&) = delete;
     GlyphRun& operator=(const GlyphRun&) = delete;
@@ -78,16 +79,23 @@ private:
     Matrix m;  // the world transform's linear part
     Fixed wx, wy;
     GlyphCache* cache;
-    char16_t* cacheName;
+    const char16_t* cacheName;
+    char16_t* ownName;  // the cache name when there is no memo to hold it
     Path outline;
     GlyphScratch scratch;  // the flattened outline, its blocks kept from glyph to glyph
     Path* previousTarget;
     RunMemo* memo;  // null without memory for it: every character planned anew
+    bool ownMemo;   // the memo is the run's, not the font's
     Fixed sizeKey;
     CharacterPlan local;
     Fixed penX = 0, penY = 0;
     int32_t i = 0;
     int32_t next = -1;
 };
+
+// The font's memo of kept runs, freed with the font; forgetting it makes the next run plan
+// every character anew (its tables changed).
+void DeleteRunMemo(RunMemo* memo);
+void ForgetRunMemo(RunMemo* memo);
 
 }  // namespace kx5

@@ -12,8 +12,8 @@ bool ReadHmtxTable(TrueTypeFont& font, ByteReader table) {
     if (!records) return false;
     HorizontalMetric* metrics = AllocateArray<HorizontalMetric>(count + 1);
     if (!metrics) return false;
-    for (uint32_t i = 0; i < count; ++i, records += 4)
-        metrics[i] = {BigEndian16(records), int16_t(BigEndian16(records + 2))};
+    static_assert(sizeof(HorizontalMetric) == 4, "a record is two 16-bit values");
+    CopyBigEndian16s(metrics, records, size_t(count) * 2);
     font.horizontalMetrics = metrics;
     return true;
 }

@@ -27,6 +27,7 @@ constexpr DWORD kValueDataBytes = 520;
 
 struct Builder {
     FontCollection::Node* list = nullptr;
+    FontCollection::Node* last = nullptr;  // where the next search starts
     int32_t fonts = 0;
     int32_t families = 0;
 
@@ -35,7 +36,7 @@ struct Builder {
         if (!font) return;
         bool newName = false;
         font->family = FontFamily::Create(*font);
-        if (!font->family || !FontCollection::InsertSorted(list, font, &newName)) {
+        if (!font->family || !FontCollection::InsertSorted(list, font, &newName, &last)) {
             Delete(font);  // and its family
             return;
         }

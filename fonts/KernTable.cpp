@@ -17,13 +17,14 @@ bool ReadKernTable(TrueTypeFont& font, ByteReader table) {
     if (!records) return false;
     KerningPair* pairs = AllocateArray<KerningPair>(count + 1u);
     if (!pairs) return false;
+    static_assert(sizeof(KerningPair) == 6, "a pair is three 16-bit values");
+    CopyBigEndian16s(pairs, records, size_t(count) * 3);
+    // A pair's key (KerningKey) is its first four bytes read big-endian.
     bool ascending = true;
-    uint32_t previous = 0;
-    for (uint32_t i = 0; i < count; ++i, records += 6) {
-        pairs[i] = {BigEndian16(records), BigEndian16(records + 2),
-                    int16_t(BigEndian16(records + 4))};
-        const uint32_t key = KerningKey(pairs[i]);
-        if (i > 0 && previous >= key) ascending = false;
+    uint32_t previous = count ? BigEndian32(records) : 0;
+    for (uint32_t i = 1; i < count; ++i) {
+        const uint32_t key = BigEndian32(records + size_t(i) * 6);
+        ascending &= previous < key;
         previous = key;
     }
     font.kerningPairs = pairs;

@@ -27,16 +27,12 @@ IntRect Grow(const IntRect& a, const IntRect& b) {
     return IntRect{left, top, right - left, bottom - top};
 }
 
-}  // namespace
-
-IntRect LastTextUpdateRect() { return gLastUpdateRect; }
-
-void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
-                  const FixedRect& box, const int32_t* advances, Brush* brush, Graphics* graphics,
-                  const Matrix& world) {
+void DrawRun(TrueTypeFont& font, const char16_t* string, int32_t length, const FixedRect& box,
+             const int32_t* advances, Brush* brush, Graphics* graphics, const Matrix& world,
+             bool kept) {
     gLastUpdateRect = IntRect{0, 0, 0, 0};
     if (!TheGlyphCache() || !string || !brush || !graphics || font.emHeight <= 0) return;
-    GlyphRun run(font, string, length, advances, world);
+    GlyphRun run(font, string, length, advances, world, kept);
     if (!run.IsValid()) return;
 
     IntRect update{0, 0, 0, 0};
@@ -63,6 +59,22 @@ void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
     if (complete && graphics->hdc && graphics->dibBacked)
         graphics->FlushRect(update.x, update.y, update.width, update.height);
     gLastUpdateRect = update;
+}
+
+}  // namespace
+
+IntRect LastTextUpdateRect() { return gLastUpdateRect; }
+
+void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
+                  const FixedRect& box, const int32_t* advances, Brush* brush, Graphics* graphics,
+                  const Matrix& world) {
+    DrawRun(font, string, length, box, advances, brush, graphics, world, true);
+}
+
+void DrawGlyphRunReference(TrueTypeFont& font, const char16_t* string, int32_t length,
+                           const FixedRect& box, const int32_t* advances, Brush* brush,
+                           Graphics* graphics, const Matrix& world) {
+    DrawRun(font, string, length, box, advances, brush, graphics, world, false);
 }
 
 GpStatus DrawTextInBox(Graphics* graphics, Font* font, const char16_t* string, int32_t length,

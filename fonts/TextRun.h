@@ -20,6 +20,11 @@ class TrueTypeFont;
 void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
                   const FixedRect& box, const int32_t* advances, Brush* brush, Graphics* graphics,
                   const Matrix& world);
+// The same run planned and looked up afresh, in a memo of its own: the reference for the
+// font's memo kept between runs.
+void DrawGlyphRunReference(TrueTypeFont& font, const char16_t* string, int32_t length,
+                           const FixedRect& box, const int32_t* advances, Brush* brush,
+                           Graphics* graphics, const Matrix& world);
 
 // The driver of both text exports: a box with a width or a height replaces the clip for the
 // call (the previous clip and state are restored afterwards), a box of 0 by 0 leaves the clip.

@@ -7,6 +7,7 @@
 
 #include "foundation/Memory.h"
 #include "fonts/CmapSubtable.h"
+#include "fonts/GlyphRun.h"
 #include "fonts/NativeOutlineWriter.h"
 #include "fonts/OutlineBuilder.h"
 #include "fonts/PathOutline.h"
@@ -31,9 +32,11 @@ TrueTypeFont::~TrueTypeFont() {
     Free(horizontalMetrics);
     FreeDeferredTables();
     Free(directory);
+    DeleteRunMemo(runMemo);
 }
 
 void TrueTypeFont::FreeDeferredTables() {
+    ForgetRunMemo(runMemo);
     Free(glyphOffsets);
     glyphOffsets = nullptr;
     for (uint32_t i = 0; i < numCmapSubtables; ++i) Delete(cmapSubtables[i]);

@@ -14,6 +14,7 @@
 namespace kx5 {
 
 class CmapSubtable;
+struct RunMemo;
 
 struct TableDirectoryEntry {
     uint32_t tag, checkSum, offset, length;
@@ -92,6 +93,7 @@ public:
     uint16_t winAscent = 0;
     uint16_t winDescent = 0;
     uint8_t styleNameFit = kStyleNameOther;  // of the subfamily name (FontFamily.h)
+    RunMemo* runMemo = nullptr;  // owned: text runs' plans and masks, kept between runs
 
 private:
     // The table's bytes, an empty reader (not failed) for a table the font lacks, or a failed

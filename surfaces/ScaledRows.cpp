@@ -1,6 +1,7 @@
 // ScaledRows: nearest and filtered row loops over precomputed columns.
 #include "surfaces/ScaledRows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/Memory.h"
@@ -46,17 +47,38 @@ struct Rows {
     Fixed SourceY(int32_t y) const { return map.dy + FixedMul(FixedFromInt(y), map.m22); }
 };
 
+// Copies the 3-byte pixels row[column[i]] for i < count to d as four bytes each, the fourth
+// overwritten by the next pixel's first, and returns the end of the count pixels. Each column
+// read must have a byte after its pixel in the row, and d a byte after the last pixel.
+inline uint8_t* CopyFour(uint8_t* d, const uint8_t* row, const int32_t* column, int32_t count) {
+    const int32_t* const stop = column + count;
+    for (; stop - column >= 4; column += 4, d += 12) {
+        uint32_t p[4];
+        for (int j = 0; j < 4; ++j) memcpy(&p[j], row + ptrdiff_t(column[j]) * 3, 4);
+        for (int j = 0; j < 4; ++j) memcpy(d + 3 * j, &p[j], 4);
+    }
+    for (; column < stop; ++column, d += 3) memcpy(d, row + ptrdiff_t(*column) * 3, 4);
+    return d;
+}
+
 // Nearest: each column's source pixel (or -1 beyond the image) is found once; a row whose
 // source row and members repeat the previous row's opaque pixels is a copy of it.
 template <int S, int D>
 GpStatus NearestRows(Rows& r, int32_t* source) {
     const Bitmap& image = *r.image;
     bool everyColumn = true;
+    int32_t lastCount = 0;  // columns that read the source row's last pixel
     for (int32_t i = 0; i < r.columns; ++i) {
         const int32_t px = FixedRound(r.SourceX(i));
         source[i] = px >= 0 && px < image.width ? px : -1;
         everyColumn &= source[i] >= 0;
+        lastCount += px == image.width - 1;
     }
+    // Those columns, one block [lastLo, lastHi) as the columns are monotonic.
+    int32_t lastLo = 0, lastHi = 0;
+    while (lastLo < r.columns && source[lastLo] != image.width - 1) ++lastLo;
+    for (lastHi = lastLo; lastHi < r.columns && source[lastHi] == image.width - 1;) ++lastHi;
+    const bool lastBlock = lastHi - lastLo == lastCount;
     const int32_t x0 = r.area.x0;
     int32_t lastRow = -1;  // source row of the previous surface row, when it can be copied
     for (int32_t y = r.area.y0; y < r.area.y1; ++y) {
@@ -78,20 +100,18 @@ GpStatus NearestRows(Rows& r, int32_t* source) {
             ARGB c = r.sample;
             if (!inside) {
                 for (int32_t i = 0; i < n; ++i, d += D) CompositeAs<D>(d, c);
-            } else if (S == 3 && D == 3 && everyColumn) {
+            } else if (S == 3 && D == 3 && everyColumn && lastBlock) {
                 // Four bytes at a time, the fourth overwritten by the next pixel; the last
-                // pixel of the run, and any last pixel of the source row, three.
-                const int32_t last = image.width - 1;
-                int32_t i = 0;
-                for (; i < n - 1; ++i, d += 3) {
-                    const uint8_t* p = row + ptrdiff_t(column[i]) * 3;
-                    if (column[i] < last) {
-                        memcpy(d, p, 4);
-                    } else {
-                        d[0] = p[0], d[1] = p[1], d[2] = p[2];
-                    }
+                // pixel of the run, and the columns of the source row's last pixel, three.
+                const int32_t end = n - 1;
+                const int32_t lo = std::min(std::max(lastLo - (from - x0), 0), end);
+                const int32_t hi = std::min(std::max(lastHi - (from - x0), lo), end);
+                d = CopyFour(d, row, column, lo);
+                for (int32_t i = lo; i < hi; ++i, d += 3) {
+                    memcpy(d, row + ptrdiff_t(column[i]) * 3, 3);
                 }
-                c = ReadAs<S>(image, row, column[i]);
+                d = CopyFour(d, row, column + hi, end - hi);
+                c = ReadAs<S>(image, row, column[end]);
                 CompositeAs<D>(d, c);
             } else if (S == 4 && D == 3 && everyColumn) {
                 // An opaque pixel before an opaque one is stored as four bytes, the fourth

@@ -157,6 +157,38 @@ bool ResolveDevicePath(const char16_t* path, size_t length, char* host) {
     return stat(host, &info) == 0;
 }
 
+bool ExactDevicePath(const char16_t* path, size_t length, char* host) {
+    const char* root = DeviceRoot();
+    if (!root || !path) return false;
+    size_t used = std::strlen(root);
+    while (used > 1 && root[used - 1] == '/') --used;
+    if (used == 0 || used >= kMaxHostPath) return false;
+    std::memcpy(host, root, used);
+    if (used == 1 && host[0] == '/') used = 0;
+    bool any = false;
+    for (size_t i = 0; i < length;) {
+        while (i < length && IsSeparator(path[i])) ++i;
+        const size_t begin = i;
+        while (i < length && !IsSeparator(path[i])) {
+            if (path[i] == 0) return false;
+            ++i;
+        }
+        const size_t units = i - begin;
+        if (units == 0) break;
+        const char16_t* part = path + begin;
+        if (part[0] == u'.' && (units == 1 || (units == 2 && part[1] == u'.'))) return false;
+        char name[kMaxName + 1];
+        const size_t bytes = Utf16ToUtf8(part, units, name, sizeof name);
+        if (bytes == kConversionFailed || used + 1 + bytes >= kMaxHostPath) return false;
+        host[used] = '/';
+        std::memcpy(host + used + 1, name, bytes + 1);
+        used += 1 + bytes;
+        any = true;
+    }
+    host[used] = 0;
+    return any;
+}
+
 bool ResolveDevicePathToWrite(const char16_t* path, size_t length, char* host) {
     if (length && !path) return false;
     size_t nameAt = length;

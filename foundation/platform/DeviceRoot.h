@@ -33,6 +33,13 @@ const char* DeviceRoot();
 // name an existing entry. An empty path is the root itself.
 bool ResolveDevicePath(const char16_t* path, size_t length, char* host);
 
+// The host path a device path names when every component is an existing entry of that exact
+// name, written as ResolveDevicePath would write it, but without looking at the host: true
+// only when the path has no "." or ".." component and none that ResolveDevicePath rejects.
+// A caller that opens the result and succeeds has the entry ResolveDevicePath resolves to;
+// when opening fails, ResolveDevicePath (the reference) decides.
+bool ExactDevicePath(const char16_t* path, size_t length, char* host);
+
 // The host path for a file to write at a device path: the folder part must resolve to an
 // existing folder; the last name is an existing entry's name of any case, else the name as
 // given. False when the folder is missing or the last name is empty, "." or "..".

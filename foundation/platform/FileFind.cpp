@@ -7,6 +7,7 @@
 // Names that are not valid UTF-8, entries that cannot be stat'ed (a dangling link) and "."
 // and ".." are never listed. Matches are sorted case-insensitively (ties by code unit).
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -70,10 +71,10 @@ void ToFileTime(const struct timespec& t, FILETIME* out) {
     out->dwHighDateTime = DWORD(ticks >> 32);
 }
 
-// Fills `data` for the host entry `name` of `folder`; false if it does not match `pattern` or
-// cannot be listed.
-bool Describe(const char* folder, const char* name, const char16_t* pattern, size_t patternLength,
-              WIN32_FIND_DATAW* data) {
+// Fills `data` for the host entry `name` of `folder` (open as folderFd); false if it does not
+// match `pattern` or cannot be listed.
+bool Describe(const char* folder, int folderFd, const char* name, const char16_t* pattern,
+              size_t patternLength, WIN32_FIND_DATAW* data) {
     std::memset(data, 0, sizeof *data);
     size_t nameBytes = std::strlen(name);
     size_t units = Utf8ToUtf16(name, nameBytes, nullptr, 0);
@@ -90,14 +91,12 @@ bool Describe(const char* folder, const char* name, const char16_t* pattern, siz
     data->cFileName[units] = 0;
     if (!Matches(pattern, patternLength, data->cFileName, units)) return false;
 
-    char path[kMaxHostPath];
+    // Entries whose full host path would be too long are not listed. The entry is looked up
+    // in the open folder: the same entry as by its full path, in one step.
     size_t folderBytes = std::strlen(folder);
     if (folderBytes + 1 + nameBytes >= kMaxHostPath) return false;
-    std::memcpy(path, folder, folderBytes);
-    path[folderBytes] = '/';
-    std::memcpy(path + folderBytes + 1, name, nameBytes + 1);
     struct stat info;
-    if (stat(path, &info) != 0) return false;
+    if (fstatat(folderFd, name, &info, 0) != 0) return false;
     data->dwFileAttributes =
         S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     uint64_t size = S_ISDIR(info.st_mode) ? 0 : uint64_t(info.st_size);
@@ -133,7 +132,7 @@ bool Collect(const char* folder, const char16_t* pattern, size_t patternLength, 
     while (struct dirent* entry = readdir(dir)) {
         if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, "..")) continue;
         WIN32_FIND_DATAW data;
-        if (!Describe(folder, entry->d_name, pattern, patternLength, &data)) continue;
+        if (!Describe(folder, dirfd(dir), entry->d_name, pattern, patternLength, &data)) continue;
         if (!GrowArray(list->items, list->capacity, list->count + 1)) {
             ok = false;
             break;

@@ -65,9 +65,15 @@ KX5_API HANDLE KXCreateFileForMappingW(LPCWSTR name, DWORD access, DWORD /*share
                                        DWORD /*flags*/, HANDLE /*templateFile*/) {
     // Read access only, to a file that exists: the model has no way to write.
     if (!name || access != GENERIC_READ || creation != OPEN_EXISTING) return INVALID_HANDLE_VALUE;
+    // The exact name first: one lookup by the host instead of one per component.
     char host[kMaxHostPath];
-    if (!ResolveDevicePath(name, WideLength(name), host)) return INVALID_HANDLE_VALUE;
-    int fd = open(host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const size_t length = WideLength(name);
+    int fd = ExactDevicePath(name, length, host) ? open(host, O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                                                 : -1;
+    if (fd < 0) {
+        if (!ResolveDevicePath(name, length, host)) return INVALID_HANDLE_VALUE;
+        fd = open(host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    }
     if (fd < 0) return INVALID_HANDLE_VALUE;
     struct stat info;
     OpenFile* file = nullptr;

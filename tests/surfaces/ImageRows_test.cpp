@@ -170,6 +170,43 @@ TEST(ScaledRows, EqualThePerPixelReferenceByteForByte) {
     }
 }
 
+// Nearest draws of wide 24-bit images onto wide 24-bit surfaces, enlarged, reduced and
+// mirrored, the last source column read by one or many surface columns, at the start, in the
+// middle or the end of a clipped run: the same bytes as the reference.
+TEST(ScaledRows, WideNearestRowsEqualTheReference) {
+    Random rng(515);
+    for (int n = 0; n < 400; ++n) {
+        kx5::Bitmap* image = RandomImage(rng, Uniform(rng, 1, 160), Uniform(rng, 1, 6), 24);
+        const int surfaceW = Uniform(rng, 1, 300), surfaceH = Uniform(rng, 1, 8);
+        kx5::test::Section fast(24, surfaceW, -surfaceH), reference(24, surfaceW, -surfaceH);
+        const size_t bytes = size_t(fast.stride) * surfaceH;
+        for (size_t i = 0; i < bytes; ++i) static_cast<uint8_t*>(fast.raw)[i] = uint8_t(rng());
+        memcpy(reference.raw, fast.raw, bytes);
+        Draw d = RandomDraw(rng, *image, surfaceW, surfaceH);
+        const int x = Uniform(rng, -20, surfaceW), w = Uniform(rng, -2 * surfaceW, 2 * surfaceW);
+        d.p[0] = {x, 0}, d.p[1] = {x + w, 0}, d.p[2] = {x, surfaceH - 1};
+        d.mode = InterpolationModeNearestNeighbor;
+        d.clip = Uniform(rng, 0, 1), d.transform = 0;
+        GpGraphics* g[2] = {nullptr, nullptr};
+        ASSERT_EQ(KXGdipCreateFromHDC(fast.dc, nullptr, &g[0]), Ok);
+        ASSERT_EQ(KXGdipCreateFromHDC(reference.dc, nullptr, &g[1]), Ok);
+        for (GpGraphics* each : g) Prepare(each, d);
+        EXPECT_EQ(kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), image, d.p[0],
+                                       d.p[1], d.p[2], d.srcX, d.srcY, d.srcW, d.srcH),
+                  Ok);
+        EXPECT_EQ(kx5::DrawImageMappedReference(reinterpret_cast<kx5::Graphics*>(g[1]), image,
+                                                d.p[0], d.p[1], d.p[2], d.srcX, d.srcY, d.srcW,
+                                                d.srcH),
+                  Ok);
+        ASSERT_EQ(memcmp(fast.raw, reference.raw, bytes), 0)
+            << "case " << n << ": image " << image->width << ", surface " << surfaceW
+            << ", x " << x << " width " << w << ", source " << d.srcX << " " << d.srcW;
+        KXGdipDeleteGraphics(g[0]);
+        KXGdipDeleteGraphics(g[1]);
+        kx5::Delete(image);
+    }
+}
+
 // An image drawn onto itself reads pixels the draw has already written; the row loops, which
 // read ahead or copy whole rows, leave such draws to the reference.
 TEST(ScaledRows, ImageDrawnOntoItselfEqualsTheReference) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <random>
 #include <string>
 
 #include "foundation/platform/PlatformTesting.h"
@@ -135,3 +139,38 @@ TEST_F(DeviceRootTest, TheRootComesFromTheCallThenTheEnvironmentThenTheBuild) {
 }
 
 }  // namespace
+
+// Random device paths of exact, re-cased, missing, "." and ".." components, doubled and
+// trailing separators, through folders, files and links (one dangling): whenever the exact
+// path is given and opens, the full resolution gives the same host path; "." and ".." are
+// never given exactly.
+TEST_F(DeviceRootTest, TheExactPathThatOpensIsTheResolvedOne) {
+    tmp_.Link(tmp_ / "nowhere", "root/Windows/gone.ttf");
+    tmp_.Link(root_ + "/Windows", "root/Fonts");
+    const char16_t* const parts[] = {u"Windows", u"WINDOWS", u"Arial.TTF", u"arial.ttf",
+                                     u"Sub Dir",  u"\u00c4rger.txt", u"Case", u"README.txt",
+                                     u"readme.TXT", u"top.txt", u"link", u"secret", u"Fonts",
+                                     u"gone.ttf", u".", u"..", u"missing", u""};
+    std::mt19937 rng(4242);
+    int opened = 0;
+    for (int n = 0; n < 4000; ++n) {
+        std::u16string device;
+        const int count = int(rng() % 5);
+        for (int i = 0; i < count; ++i) {
+            device += rng() % 4 ? u"\\" : u"/";
+            device += parts[rng() % (sizeof parts / sizeof *parts)];
+        }
+        if (rng() % 8 == 0) device += u"\\";
+        char exact[kMaxHostPath];
+        if (!ExactDevicePath(device.data(), device.size(), exact)) continue;
+        const std::string host = exact;
+        for (const char* dots : {"/./", "/../"})
+            EXPECT_EQ((host + "/").find(dots), std::string::npos) << host;
+        const int fd = open(exact, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        close(fd);
+        ++opened;
+        EXPECT_EQ(Resolve(device), exact) << std::string(device.begin(), device.end());
+    }
+    EXPECT_GT(opened, 100);
+}
