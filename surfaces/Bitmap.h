@@ -119,6 +119,10 @@ void FillPixels32(uint8_t* p, int64_t count, const PixelPattern32& pattern);
 // what the caches keep for one core, where such stores start to pay.
 constexpr int64_t kStreamedFillBytes = int64_t(16) << 20;
 
+// Whether the run stores use 32-byte words: set where the machine has them, cleared by tests
+// of the 16-byte stores.
+extern bool gWideRunStores;
+
 // FillPixels24 (FillPixels32) on rows rows from row on, rowStep bytes apart.
 void FillRows24(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
                 const PixelPattern24& pattern);

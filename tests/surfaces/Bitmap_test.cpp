@@ -315,22 +315,35 @@ void CheckRunsAgainstDoubling(std::mt19937& rng) {
     }
 }
 
+// The run stores with the 16-byte words and, where the machine has them, the 32-byte ones;
+// the machine's choice back at the end.
+struct EachWordSize {
+    const bool machine = gWideRunStores;
+    std::vector<bool> sizes = machine ? std::vector<bool>{false, true} : std::vector<bool>{false};
+    ~EachWordSize() { gWideRunStores = machine; }
+};
+
 TEST(Bitmap, RunStoresMatchTheDoublingCopy) {
-    std::mt19937 rng(20240611);
-    for (int round = 0; round < 16; ++round) {
-        CheckRunsAgainstDoubling<3>(rng);
-        CheckRunsAgainstDoubling<4>(rng);
+    EachWordSize each;
+    for (bool wide : each.sizes) {
+        gWideRunStores = wide;
+        std::mt19937 rng(20240611);
+        for (int round = 0; round < 16; ++round) {
+            CheckRunsAgainstDoubling<3>(rng);
+            CheckRunsAgainstDoubling<4>(rng);
+        }
     }
 }
 
 // Fills of rows larger than kStreamedFillBytes (stored past the caches) and just below it,
 // against the doubling copy row by row: row steps that keep every start at the same place in a
-// 16-byte word and steps that do not, random start offsets, 24 and 32 bits.
+// 32-byte word, in a 16-byte one only, and in neither, random start offsets, 24 and 32 bits.
 template <int kSize>
 void CheckRowsAgainstDoubling(std::mt19937& rng, int64_t bytes) {
     const int64_t count = 2000 + int64_t(rng() % 3000);
     const ptrdiff_t width = (kSize * count + 31) & ~ptrdiff_t(15);
-    const ptrdiff_t step = width + (rng() % 2 ? 0 : 4 + 4 * ptrdiff_t(rng() % 3));
+    const ptrdiff_t shift = rng() % 2 ? 0 : 4 + 4 * ptrdiff_t(rng() % 3);
+    const ptrdiff_t step = width + 16 * ptrdiff_t(rng() % 2) + shift;
     const int32_t rows = int32_t(bytes / (kSize * count)) + 1;
     const int offset = int(rng() % 16);
     uint8_t pixel[kSize];
@@ -353,11 +366,15 @@ void CheckRowsAgainstDoubling(std::mt19937& rng, int64_t bytes) {
 }
 
 TEST(Bitmap, LargeRowFillsMatchTheDoublingCopy) {
-    std::mt19937 rng(77);
-    for (int round = 0; round < 4; ++round) {
-        for (int64_t bytes : {kStreamedFillBytes, kStreamedFillBytes / 2}) {
-            CheckRowsAgainstDoubling<3>(rng, bytes);
-            CheckRowsAgainstDoubling<4>(rng, bytes);
+    EachWordSize each;
+    for (bool wide : each.sizes) {
+        gWideRunStores = wide;
+        std::mt19937 rng(77);
+        for (int round = 0; round < 4; ++round) {
+            for (int64_t bytes : {kStreamedFillBytes, kStreamedFillBytes / 2}) {
+                CheckRowsAgainstDoubling<3>(rng, bytes);
+                CheckRowsAgainstDoubling<4>(rng, bytes);
+            }
         }
     }
 }
