@@ -71,9 +71,12 @@ inline ARGB Load32(const uint8_t* p) {
 
 template <int kSize>
 PixelPattern<kSize>::PixelPattern(const uint8_t pixel[kSize]) {
-    // By doubling: a few copies of known sizes.
-    memcpy(bytes, pixel, kSize);
-    for (int n = kSize; n < 51; n *= 2) memcpy(bytes + n, bytes, size_t(n < 51 - n ? n : 51 - n));
+    // By doubling, in copies of known sizes: 8 pixels, then 16 or 51 bytes more, then the rest.
+    memcpy(bytes, pixel, kSize), memcpy(bytes + kSize, bytes, kSize);
+    memcpy(bytes + 2 * kSize, bytes, 2 * kSize), memcpy(bytes + 4 * kSize, bytes, 4 * kSize);
+    constexpr int kHave = 8 * kSize, kMore = 2 * kHave;
+    memcpy(bytes + kHave, bytes, kHave < 51 - kHave ? kHave : 51 - kHave);
+    if (kMore < 51) memcpy(bytes + kMore, bytes, size_t(51 - kMore));
     grey = pixel[0] == pixel[1] && pixel[1] == pixel[2] && pixel[0] == pixel[kSize - 1];
 }
 
@@ -170,7 +173,7 @@ inline void StoreRest(uint8_t* a, const RunLayout& at, const Word16 (&w)[3], uin
 // stored from registers, are worked out for the first row. (The pattern is bytes, like the
 // target: stores straight from it would make the compiler load it again after every store.)
 template <int kSize, bool kStream>
-void StoreRows(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
+inline void StoreRows(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
                const uint8_t* bytes) {
     const int64_t total = kSize * count;
     const RunLayout at = LayOut(row, total, 16);
@@ -245,9 +248,13 @@ bool MachineHasWideStores() {
 bool MachineHasWideStores() { return false; }
 #endif
 
+// From this many bytes on, a run has 96-byte steps of 32-byte words (below it StoreRowsWide
+// would store what StoreRows does).
+constexpr int64_t kWideRun = 128;
+
 // StoreRows or, where wide (never streamed), StoreRowsWide.
 template <int kSize>
-void StoreRowsOn(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
+inline void StoreRowsOn(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
                  const uint8_t* bytes, bool stream, bool wide) {
 #if defined(KX5_WIDE_STORES)
     if (wide) {
@@ -272,7 +279,7 @@ void FillPixels(uint8_t* p, int64_t count, const PixelPattern<kSize>& pattern) {
     } else if (kSize * count < 16) {
         for (; count > 0; --count, p += kSize) memcpy(p, bytes, kSize);
     } else {
-        StoreRowsOn<kSize>(p, 0, 1, count, bytes, false, gWideRunStores && kSize * count >= 32);
+        StoreRowsOn<kSize>(p, 0, 1, count, bytes, false, gWideRunStores && kSize * count >= kWideRun);
     }
 }
 
@@ -282,7 +289,7 @@ void FillRows(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
     if (rows <= 0 || count <= 0) return;
     const uint8_t* bytes = pattern.bytes;
     const bool stream = kSize * count >= 16 && int64_t(rows) * count * kSize >= kStreamedFillBytes;
-    const bool wide = gWideRunStores && !stream && kSize * count >= 32;
+    const bool wide = gWideRunStores && !stream && kSize * count >= kWideRun;
     if (!stream && (pattern.grey || kSize * count < 16)) {
         for (; rows > 0; --rows, row += rowStep) FillPixels(row, count, pattern);
     } else if ((rowStep & (wide ? 31 : 15)) == 0) {
