@@ -248,9 +248,9 @@ bool MachineHasWideStores() {
 bool MachineHasWideStores() { return false; }
 #endif
 
-// From this many bytes on, a run has 96-byte steps of 32-byte words (below it StoreRowsWide
-// would store what StoreRows does).
-constexpr int64_t kWideRun = 128;
+// From this many bytes on, runs take the 32-byte words: shorter ones have few steps, and the
+// wide path's setup costs them more than it saves.
+constexpr int64_t kWideRun = 512;
 
 // StoreRows or, where wide (never streamed), StoreRowsWide.
 template <int kSize>
