@@ -2,6 +2,7 @@
 #include "brushes/Brush.h"
 
 #include "foundation/Memory.h"
+#include "graphics/Graphics.h"
 #include "surfaces/Bitmap.h"
 
 namespace kx5 {
@@ -31,6 +32,11 @@ void Brush::MapToCache(int32_t*, int32_t*) const {}
 void Brush::AdoptCache(Bitmap* bitmap) {
     cache = bitmap;
     gBrushCacheBytes += CacheSize(bitmap);
+}
+
+bool Brush::CacheFits(const Graphics* graphics) const {
+    const Bitmap* surface = graphics ? graphics->surface : nullptr;
+    return !cache || !surface || cache->bitsPerPixel == surface->bitsPerPixel;
 }
 
 void Brush::DropCache() {

@@ -38,6 +38,9 @@ protected:
     // Takes a freshly made cache bitmap into the budget / drops the current one.
     void AdoptCache(Bitmap* bitmap);
     void DropCache();
+    // False when the cache was made for a surface of another pixel depth than graphics': its
+    // pixels would reach the surface through a conversion a fresh cache does not make.
+    bool CacheFits(const Graphics* graphics) const;
 };
 
 // Calls copy(x, sx, sy, length) for the pieces of the span of n pixels from (x, y): each piece

@@ -11,7 +11,7 @@ Brush* SolidBrush::Clone() const { return New<SolidBrush>(color); }
 GpStatus SolidBrush::Prepare(Graphics* graphics, const IntRect* area, IntRect* outCacheRect,
                              Bitmap** outCache) {
     *outCache = nullptr;
-    if (cache && area->width > cacheRect.width) DropCache();
+    if (cache && (area->width > cacheRect.width || !CacheFits(graphics))) DropCache();
     if (!cache) {
         Bitmap* row = New<Bitmap>(area->width, 1, graphics);
         if (!row || row->lastStatus != Ok) {

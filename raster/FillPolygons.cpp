@@ -29,16 +29,25 @@ struct SpanPainter {
     IntRect cacheRect;
     int32_t originX, originY;
 
-    // A solid cache of 24-bit pixels into a 24-bit target: the span is stored from the cache's
-    // first pixel (solid24), which every pixel of a solid cache row repeats.
+    // A solid cache of 24-bit pixels into a 24-bit target (of 32-bit pixels into a 32-bit
+    // one): the span is stored from the cache's first pixel (solid24, solid32), which every
+    // pixel of a solid cache row repeats.
     const PixelPattern24* solid24;
+    const PixelPattern32* solid32;
+
+    bool Solid() const { return solid24 || solid32; }
 
     // The span of columns xs ... xe - 1 on row y.
     void Paint(int32_t xs, int32_t y, int32_t xe) const {
-        if (solid24) {
+        if (Solid()) {
             if (y < 0 || y >= target->height) return;
             const int32_t from = xs > 0 ? xs : 0, to = xe < target->width ? xe : target->width;
-            if (from < to) FillPixels24(target->Row(y) + from * 3, to - from, *solid24);
+            if (from >= to) return;
+            if (solid24) {
+                FillPixels24(target->Row(y) + from * 3, to - from, *solid24);
+            } else {
+                FillPixels32(target->Row(y) + from * 4, to - from, *solid32);
+            }
             return;
         }
         if (brush->type == BrushTypeSolidColor) {
@@ -57,20 +66,25 @@ struct SpanPainter {
         }
     }
 
-    // The spans on rows y ... stop - 1 (all on the surface) for a solid24 cache, as Paint
-    // stores them row by row: each span is cut to the surface once and filled down the rows.
-    void PaintSolid24Rows(const Span* spans, int32_t count, int32_t y, int32_t stop) const {
+    // The spans on rows y ... stop - 1 (all on the surface) for a solid24 or solid32 cache, as
+    // Paint stores them row by row: each span is cut to the surface once and filled down the
+    // rows.
+    void PaintSolidRows(const Span* spans, int32_t count, int32_t y, int32_t stop) const {
         int32_t from[kRepeatSpans], length[kRepeatSpans], kept = 0;
         for (int32_t k = 0; k < count; ++k) {
             const int32_t xs = spans[k].xs > 0 ? spans[k].xs : 0;
             const int32_t xe = spans[k].xe < target->width ? spans[k].xe : target->width;
-            if (xs < xe) from[kept] = xs * 3, length[kept++] = xe - xs;
+            if (xs < xe) from[kept] = xs * target->bytesPerPixel, length[kept++] = xe - xs;
         }
         if (kept == 0) return;
         // The spans of a row are disjoint, so filling them span by span stores the same bytes.
         uint8_t* row = target->Row(y);
         for (int32_t k = 0; k < kept; ++k) {
-            FillRows24(row + from[k], target->rowStep, stop - y, length[k], *solid24);
+            if (solid24) {
+                FillRows24(row + from[k], target->rowStep, stop - y, length[k], *solid24);
+            } else {
+                FillRows32(row + from[k], target->rowStep, stop - y, length[k], *solid32);
+            }
         }
     }
 
@@ -248,8 +262,8 @@ void ScanRows(const EdgeTable& table, List& active, const SpanPainter& painter, 
             const int64_t last = FirstRowAtOrBelow(EntryAt(active, i).yBottom);
             if (last < stop) stop = last;
         }
-        if (painter.solid24) {
-            painter.PaintSolid24Rows(spans, spanCount, y, int32_t(stop));
+        if (painter.Solid()) {
+            painter.PaintSolidRows(spans, spanCount, y, int32_t(stop));
             y = int32_t(stop);
         }
         for (; y < stop; ++y) {
@@ -306,14 +320,16 @@ GpStatus FillPolygonsOn(Bitmap* target, Brush* brush, const FixedPoint* points,
     status = BuildEdgeTable(points, counts, polygonCount, &table);
     if (status == Ok && table.count > 0) {
         const int32_t originX = origin ? origin[0] : 0, originY = origin ? origin[1] : 0;
-        const bool solid24 = fast && brush->type == BrushTypeSolidColor &&
-                             target->bitsPerPixel == 24 && target->bits && !target->filtersWrites &&
-                             cache->bitsPerPixel == 24 && cache->bits && cache->width >= 1 &&
-                             cache->height >= 1;
-        const uint8_t black[3] = {0, 0, 0};
-        const PixelPattern24 pattern(solid24 ? cache->Row(0) : black);
-        const SpanPainter painter{
-            target, brush, cache, cacheRect, originX, originY, solid24 ? &pattern : nullptr};
+        const bool solid = fast && brush->type == BrushTypeSolidColor && target->bits &&
+                           !target->filtersWrites && cache->bits && cache->width >= 1 &&
+                           cache->height >= 1 && cache->bitsPerPixel == target->bitsPerPixel;
+        const bool solid24 = solid && target->bitsPerPixel == 24;
+        const bool solid32 = solid && target->bitsPerPixel == 32;
+        const uint8_t black[4] = {0, 0, 0, 0};
+        const PixelPattern24 pattern24(solid24 ? cache->Row(0) : black);
+        const PixelPattern32 pattern32(solid32 ? cache->Row(0) : black);
+        const SpanPainter painter{target, brush, cache, cacheRect, originX, originY,
+                                  solid24 ? &pattern24 : nullptr, solid32 ? &pattern32 : nullptr};
         const bool floor = roundingMode == 2 || roundingMode == 4;
         status = fast ? ScanWith<CrossingList, true>(table, painter, height, floor)
                       : ScanWith<ActiveEdgeList, false>(table, painter, height, floor);

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/Memory.h"
 #include "foundation/platform/DeviceObjects.h"
 #include "graphics/Graphics.h"
@@ -65,106 +69,259 @@ inline ARGB Load32(const uint8_t* p) {
 
 }  // namespace
 
-PixelPattern24::PixelPattern24(const uint8_t pixel[3]) {
-    // 3, 6, 12, 24 and 48 bytes by doubling, and the last pixel.
-    memcpy(bytes, pixel, 3);
-    memcpy(bytes + 3, bytes, 3), memcpy(bytes + 6, bytes, 6), memcpy(bytes + 12, bytes, 12);
-    memcpy(bytes + 24, bytes, 24), memcpy(bytes + 48, bytes, 3);
-    grey = pixel[0] == pixel[1] && pixel[1] == pixel[2];
+template <int kSize>
+PixelPattern<kSize>::PixelPattern(const uint8_t pixel[kSize]) {
+    // By doubling, in copies of known sizes: 8 pixels, then 16 or 51 bytes more, then the rest.
+    memcpy(bytes, pixel, kSize), memcpy(bytes + kSize, bytes, kSize);
+    memcpy(bytes + 2 * kSize, bytes, 2 * kSize), memcpy(bytes + 4 * kSize, bytes, 4 * kSize);
+    constexpr int kHave = 8 * kSize, kMore = 2 * kHave;
+    memcpy(bytes + kHave, bytes, kHave < 51 - kHave ? kHave : 51 - kHave);
+    if (kMore < 51) memcpy(bytes + kMore, bytes, size_t(51 - kMore));
+    grey = pixel[0] == pixel[1] && pixel[1] == pixel[2] && pixel[0] == pixel[kSize - 1];
 }
 
-// Sixteen bytes, copied as one: a vector register where the compiler has one.
-struct Word16 {
-    uint64_t half[2];
-};
+template struct PixelPattern<3>;
+template struct PixelPattern<4>;
 
-// From this many pixels on, doubling copies fill faster than 16-byte stores.
-constexpr int64_t kLongRun = 768;
-
-// Long runs: 48 bytes of the pattern, then copies of what is written, doubling, which the
-// library's copy does in wider stores than these. Kept out of line, so that the short runs'
-// path saves no registers for its calls.
-__attribute__((noinline)) static void FillLongRun24(uint8_t* p, int64_t count,
-                                                    const uint8_t* bytes) {
-    const int64_t total = 3 * count;
-    memcpy(p, bytes, 48);
-    for (int64_t done = 48; done < total;) {
+void ReplicateBytes(uint8_t* p, int64_t total, int64_t seed) {
+    if (seed <= 0) return;
+    for (int64_t done = seed; done < total;) {
         const int64_t step = done < total - done ? done : total - done;
         memcpy(p + done, p, size_t(step));
         done += step;
     }
 }
 
-void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern) {
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KX5_WIDE_STORES 1
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// Sixteen bytes, copied as one: a vector register where the compiler has one.
+struct Word16 {
+    uint64_t half[2];
+};
+
+// 16 bytes at a 16-byte boundary. kStream stores them past the caches where the machine has
+// such stores: a fill far larger than the caches would only read lines to overwrite them, and
+// push out everything else.
+template <bool kStream>
+inline void StoreWord(uint8_t* a, const Word16& w) {
+#if defined(__SSE2__)
+    if (kStream) {
+        __m128i v;
+        memcpy(&v, &w, 16);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(a), v);
+        return;
+    }
+#endif
+    memcpy(a, &w, 16);
+}
+
+// Orders streamed stores before whatever is stored or read next.
+inline void EndStreaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// The pattern's phase at the last 16 bytes of a run, which start kSize * count - 16 bytes in.
+template <int kSize>
+constexpr int64_t kLastPhase = (kSize - 16 % kSize) % kSize;
+
+// Where the stores of a run fall. Its bytes repeat with period kSize, and 48 bytes hold whole
+// periods: one unaligned store of `head` bytes (16 or 32) at the start, then 96-byte steps from
+// the first boundary of that size after it, from the pattern at that phase, then a 48-byte
+// step and up to two 16-byte words, and the last 16 bytes, ending at the end.
+struct RunLayout {
+    int64_t lead;   // bytes from the start to the boundary, 1 ... head
+    int64_t steps;  // 96-byte steps
+    bool step48;
+    int64_t words;  // 16-byte words after them
+    bool tail;      // bytes left for the last 16
+};
+
+RunLayout LayOut(const uint8_t* start, int64_t total, int64_t head) {
+    RunLayout at;
+    at.lead = head - int64_t(reinterpret_cast<uintptr_t>(start) & uintptr_t(head - 1));
+    at.steps = (total - at.lead) / 96;
+    int64_t rest = total - at.lead - 96 * at.steps;
+    at.step48 = rest >= 48;
+    if (at.step48) rest -= 48;
+    at.words = rest / 16;
+    at.tail = rest % 16 != 0;
+    return at;
+}
+
+// What follows the 96-byte steps at a: w holds the pattern's three 16-byte words at a's phase.
+template <bool kStream>
+inline void StoreRest(uint8_t* a, const RunLayout& at, const Word16 (&w)[3], uint8_t* last,
+                      const Word16& lastWord) {
+    if (at.step48) {
+        StoreWord<kStream>(a, w[0]), StoreWord<kStream>(a + 16, w[1]);
+        StoreWord<kStream>(a + 32, w[2]), a += 48;
+    }
+    if (at.words > 0) StoreWord<kStream>(a, w[0]);
+    if (at.words > 1) StoreWord<kStream>(a + 16, w[1]);
+    if (at.tail) memcpy(last, &lastWord, 16);
+}
+
+// Runs of count pixels (16 bytes or more) on rows rows from row on, rowStep bytes apart, each
+// row at the same place in a 16-byte word, so that the layout and the words, loaded once and
+// stored from registers, are worked out for the first row. (The pattern is bytes, like the
+// target: stores straight from it would make the compiler load it again after every store.)
+template <int kSize, bool kStream>
+inline void StoreRows(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
+               const uint8_t* bytes) {
+    const int64_t total = kSize * count;
+    const RunLayout at = LayOut(row, total, 16);
+    Word16 head, w[3], last;
+    memcpy(&head, bytes, 16), memcpy(&last, bytes + kLastPhase<kSize>, 16);
+    const uint8_t* from = bytes + at.lead % kSize;
+    memcpy(&w[0], from, 16), memcpy(&w[1], from + 16, 16), memcpy(&w[2], from + 32, 16);
+    // Streamed, a row at a boundary streams its first word too: a cache line is best stored
+    // one way only.
+    const bool streamHead = kStream && at.lead == 16;
+    for (; rows > 0; --rows, row += rowStep) {
+        if (streamHead) {
+            StoreWord<true>(row, head);
+        } else {
+            memcpy(row, &head, 16);
+        }
+        uint8_t* a = row + at.lead;
+        for (int64_t i = 0; i < at.steps; ++i, a += 96) {
+            StoreWord<kStream>(a, w[0]), StoreWord<kStream>(a + 16, w[1]);
+            StoreWord<kStream>(a + 32, w[2]), StoreWord<kStream>(a + 48, w[0]);
+            StoreWord<kStream>(a + 64, w[1]), StoreWord<kStream>(a + 80, w[2]);
+        }
+        StoreRest<kStream>(a, at, w, row + total - 16, last);
+    }
+}
+
+#if defined(KX5_WIDE_STORES)
+// Thirty-two bytes, for the machines whose vector registers hold them.
+struct Word32 {
+    uint64_t quarter[4];
+};
+
+// 32 bytes at a 32-byte boundary.
+__attribute__((target("avx"))) inline void StoreWide(uint8_t* a, const Word32& w) {
+    __m256i v;
+    memcpy(&v, &w, 32);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(a), v);
+}
+
+// StoreRows with 32-byte words for the head and the 96-byte steps (runs of 32 bytes or more,
+// rows at the same place in a 32-byte word): the same bytes in half the stores, which is what
+// fills within the caches wait for. (Streamed fills wait for the memory; they keep the 16-byte
+// stores, which measured faster than streamed 32-byte ones.)
+template <int kSize>
+__attribute__((target("avx"))) void StoreRowsWide(uint8_t* row, ptrdiff_t rowStep, int32_t rows,
+                                                  int64_t count, const uint8_t* bytes) {
+    const int64_t total = kSize * count;
+    const RunLayout at = LayOut(row, total, 32);
+    Word32 head, y0, y1, y2;
+    Word16 w[3], last;
+    memcpy(&head, bytes, 32), memcpy(&last, bytes + kLastPhase<kSize>, 16);
+    // The three 32-byte words of a step start 0, 32 and 64 bytes past the boundary.
+    memcpy(&y0, bytes + at.lead % kSize, 32), memcpy(&y1, bytes + (at.lead + 32) % kSize, 32);
+    memcpy(&y2, bytes + (at.lead + 64) % kSize, 32);
+    const uint8_t* from = bytes + at.lead % kSize;
+    memcpy(&w[0], from, 16), memcpy(&w[1], from + 16, 16), memcpy(&w[2], from + 32, 16);
+    for (; rows > 0; --rows, row += rowStep) {
+        memcpy(row, &head, 32);
+        uint8_t* a = row + at.lead;
+        for (int64_t i = 0; i < at.steps; ++i, a += 96) {
+            StoreWide(a, y0), StoreWide(a + 32, y1), StoreWide(a + 64, y2);
+        }
+        StoreRest<false>(a, at, w, row + total - 16, last);
+    }
+}
+
+bool MachineHasWideStores() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+#else
+bool MachineHasWideStores() { return false; }
+#endif
+
+// From this many bytes on, runs take the 32-byte words: shorter ones have few steps, and the
+// wide path's setup costs them more than it saves.
+constexpr int64_t kWideRun = 512;
+
+// StoreRows or, where wide (never streamed), StoreRowsWide.
+template <int kSize>
+inline void StoreRowsOn(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
+                 const uint8_t* bytes, bool stream, bool wide) {
+#if defined(KX5_WIDE_STORES)
+    if (wide) {
+        StoreRowsWide<kSize>(row, rowStep, rows, count, bytes);
+        return;
+    }
+#endif
+    (void)wide;
+    if (stream) {
+        StoreRows<kSize, true>(row, rowStep, rows, count, bytes);
+    } else {
+        StoreRows<kSize, false>(row, rowStep, rows, count, bytes);
+    }
+}
+
+template <int kSize>
+void FillPixels(uint8_t* p, int64_t count, const PixelPattern<kSize>& pattern) {
     if (count <= 0) return;
     const uint8_t* bytes = pattern.bytes;
     if (pattern.grey) {
-        memset(p, bytes[0], size_t(count) * 3);
-        return;
+        memset(p, bytes[0], size_t(count) * kSize);
+    } else if (kSize * count < 16) {
+        for (; count > 0; --count, p += kSize) memcpy(p, bytes, kSize);
+    } else {
+        StoreRowsOn<kSize>(p, 0, 1, count, bytes, false, gWideRunStores && kSize * count >= kWideRun);
     }
-    if (count < 6) {
-        for (; count > 0; --count, p += 3) p[0] = bytes[0], p[1] = bytes[1], p[2] = bytes[2];
-        return;
+}
+
+template <int kSize>
+void FillRows(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
+              const PixelPattern<kSize>& pattern) {
+    if (rows <= 0 || count <= 0) return;
+    const uint8_t* bytes = pattern.bytes;
+    const bool stream = kSize * count >= 16 && int64_t(rows) * count * kSize >= kStreamedFillBytes;
+    const bool wide = gWideRunStores && !stream && kSize * count >= kWideRun;
+    if (!stream && (pattern.grey || kSize * count < 16)) {
+        for (; rows > 0; --rows, row += rowStep) FillPixels(row, count, pattern);
+    } else if ((rowStep & (wide ? 31 : 15)) == 0) {
+        StoreRowsOn<kSize>(row, rowStep, rows, count, bytes, stream, wide);
+    } else {
+        for (; rows > 0; --rows, row += rowStep) {
+            StoreRowsOn<kSize>(row, 0, 1, count, bytes, stream, wide);
+        }
     }
-    // The run's bytes repeat with period 3. Runs of 18 bytes or more: one unaligned 16-byte
-    // store at the start, then 48-byte steps from the first 16-byte boundary after it, from the
-    // pattern at that phase, and 16-byte stores for the rest, the last one ending at the end.
-    if (count >= kLongRun) {
-        FillLongRun24(p, count, bytes);
-        return;
-    }
-    // The three 16-byte words of the pattern at the boundary's phase are loaded once and
-    // stored from registers: the pattern is bytes, like the target, so stores straight from
-    // it would make the compiler load it again after every store.
-    uint8_t* const end = p + 3 * count;
-    memcpy(p, bytes, 16);
-    uint8_t* a = p + (16 - (reinterpret_cast<uintptr_t>(p) & 15));
-    const uint8_t* from = bytes + (a - p) % 3;
-    Word16 w0, w1, w2;
-    memcpy(&w0, from, 16), memcpy(&w1, from + 16, 16), memcpy(&w2, from + 32, 16);
-    for (; end - a >= 96; a += 96) {
-        memcpy(a, &w0, 16), memcpy(a + 16, &w1, 16), memcpy(a + 32, &w2, 16);
-        memcpy(a + 48, &w0, 16), memcpy(a + 64, &w1, 16), memcpy(a + 80, &w2, 16);
-    }
-    if (end - a >= 48) memcpy(a, &w0, 16), memcpy(a + 16, &w1, 16), memcpy(a + 32, &w2, 16), a += 48;
-    if (end - a >= 16) memcpy(a, &w0, 16), a += 16, w0 = w1;
-    if (end - a >= 16) memcpy(a, &w0, 16), a += 16;
-    // The last 16 bytes start 3 * count - 16 bytes into the run: at phase 2.
-    if (end > a) memcpy(end - 16, bytes + 2, 16);
+    if (stream) EndStreaming();
+}
+
+}  // namespace
+
+bool gWideRunStores = MachineHasWideStores();
+
+void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern) {
+    FillPixels(p, count, pattern);
+}
+
+void FillPixels32(uint8_t* p, int64_t count, const PixelPattern32& pattern) {
+    FillPixels(p, count, pattern);
 }
 
 void FillRows24(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
                 const PixelPattern24& pattern) {
-    if (pattern.grey || count < 6 || count >= kLongRun || (rowStep & 15) != 0) {
-        for (; rows > 0; --rows, row += rowStep) FillPixels24(row, count, pattern);
-        return;
-    }
-    // Every row starts at the same offset in a 16-byte word, so FillPixels24's stores fall at
-    // the same places in each: their layout and words are worked out for the first row.
-    const uint8_t* bytes = pattern.bytes;
-    const int64_t total = 3 * count, lead = 16 - int64_t(reinterpret_cast<uintptr_t>(row) & 15);
-    const int64_t steps = (total - lead) / 96;
-    int64_t rest = total - lead - 96 * steps;
-    const bool step48 = rest >= 48;
-    if (step48) rest -= 48;
-    const int64_t words = rest / 16;
-    const bool tail = rest % 16 != 0;
-    Word16 head, w0, w1, w2, last;
-    memcpy(&head, bytes, 16), memcpy(&last, bytes + 2, 16);
-    const uint8_t* from = bytes + lead % 3;
-    memcpy(&w0, from, 16), memcpy(&w1, from + 16, 16), memcpy(&w2, from + 32, 16);
-    for (; rows > 0; --rows, row += rowStep) {
-        memcpy(row, &head, 16);
-        uint8_t* a = row + lead;
-        for (int64_t i = 0; i < steps; ++i, a += 96) {
-            memcpy(a, &w0, 16), memcpy(a + 16, &w1, 16), memcpy(a + 32, &w2, 16);
-            memcpy(a + 48, &w0, 16), memcpy(a + 64, &w1, 16), memcpy(a + 80, &w2, 16);
-        }
-        if (step48) memcpy(a, &w0, 16), memcpy(a + 16, &w1, 16), memcpy(a + 32, &w2, 16), a += 48;
-        if (words > 0) memcpy(a, &w0, 16);
-        if (words > 1) memcpy(a + 16, &w1, 16);
-        if (tail) memcpy(row + total - 16, &last, 16);
-    }
+    FillRows(row, rowStep, rows, count, pattern);
+}
+
+void FillRows32(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
+                const PixelPattern32& pattern) {
+    FillRows(row, rowStep, rows, count, pattern);
 }
 
 uint32_t ColourTableEntries(const BITMAPINFOHEADER& info) {
@@ -417,28 +574,18 @@ void Bitmap::FillSpan(int32_t x, int32_t y, int32_t length, const ARGB* colour) 
             FillPixels24(Row(y) + x * 3, length, PixelPattern24(pixel));
             break;
         }
-        case 32:
-            if (b == g && g == r && r == uint8_t(c >> 24)) {
-                memset(Row(y) + x * 4, b, size_t(length) * 4);
-            } else {
-                SetPixel(x, y, colour);
-                ReplicateSpan(x, y, length, 1);
-            }
+        case 32: {
+            const uint8_t pixel[4] = {b, g, r, uint8_t(c >> 24)};
+            FillPixels32(Row(y) + x * 4, length, PixelPattern32(pixel));
             break;
+        }
     }
 }
 
 void Bitmap::ReplicateSpan(int32_t x, int32_t y, int32_t length, int32_t seedLength) {
     if ((bitsPerPixel != 24 && bitsPerPixel != 32) || !bits) return;
-    uint8_t* span = Row(y) + x * bytesPerPixel;
-    const int64_t total = int64_t(length) * bytesPerPixel;
-    int64_t done = int64_t(seedLength) * bytesPerPixel;
-    if (done <= 0) return;
-    while (done < total) {
-        const int64_t step = done < total - done ? done : total - done;
-        memcpy(span + done, span, size_t(step));
-        done += step;
-    }
+    ReplicateBytes(Row(y) + x * bytesPerPixel, int64_t(length) * bytesPerPixel,
+                   int64_t(seedLength) * bytesPerPixel);
 }
 
 bool Bitmap::ClipCopySpan(int32_t* dstX, int32_t dstY, int32_t* srcX, int32_t* length,

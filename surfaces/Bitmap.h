@@ -99,19 +99,39 @@ private:
     uint32_t colourCount = 0;
 };
 
-// A 24-bit pixel repeated 17 times: the bytes of a run of it from any of the three phases.
-struct PixelPattern24 {
-    explicit PixelPattern24(const uint8_t pixel[3]);
+// A pixel of kSize (3 or 4) bytes repeated over 51 bytes: the bytes of a run of it from any
+// of its phases, and 48 bytes on.
+template <int kSize>
+struct PixelPattern {
+    explicit PixelPattern(const uint8_t pixel[kSize]);
     uint8_t bytes[51];
-    bool grey;  // all three bytes equal
+    bool grey;  // all kSize bytes equal
 };
+using PixelPattern24 = PixelPattern<3>;
+using PixelPattern32 = PixelPattern<4>;
 
-// Stores count copies of the pattern's pixel from p on, 16 bytes at a time where the run is long.
+// Stores count copies of the pattern's pixel from p on, 16 bytes at a time from registers
+// where the run is long.
 void FillPixels24(uint8_t* p, int64_t count, const PixelPattern24& pattern);
+void FillPixels32(uint8_t* p, int64_t count, const PixelPattern32& pattern);
 
-// FillPixels24 on rows rows from row on, rowStep bytes apart.
+// From this many bytes on, a fill of rows is stored past the caches (same bytes): well above
+// what the caches keep for one core, where such stores start to pay.
+constexpr int64_t kStreamedFillBytes = int64_t(16) << 20;
+
+// Whether the run stores use 32-byte words: set where the machine has them, cleared by tests
+// of the 16-byte stores.
+extern bool gWideRunStores;
+
+// FillPixels24 (FillPixels32) on rows rows from row on, rowStep bytes apart.
 void FillRows24(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
                 const PixelPattern24& pattern);
+void FillRows32(uint8_t* row, ptrdiff_t rowStep, int32_t rows, int64_t count,
+                const PixelPattern32& pattern);
+
+// The general store of a run of total bytes at p whose first seed bytes are written: copies of
+// what is written, doubling. The reference of the fills above.
+void ReplicateBytes(uint8_t* p, int64_t total, int64_t seed);
 
 // Number of colour-table entries a header brings: biClrUsed, or 2^bits for 1, 4 and 8 bits
 // when biClrUsed is 0; at least 3 for BI_BITFIELDS, whose channel masks take the table's place.

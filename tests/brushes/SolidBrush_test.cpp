@@ -71,6 +71,29 @@ TEST_F(SolidBrushTest, PrepareBuildsOneFilledRow) {
     EXPECT_EQ(brush.useCount, 0);
 }
 
+// A brush moved between surfaces of different depths makes each its own cache: the colour's
+// alpha reaches a 32-bit surface after a 24-bit one (whose cache is opaque), and back.
+TEST_F(SolidBrushTest, ACacheIsRemadeForASurfaceOfAnotherDepth) {
+    SolidBrush brush(0x80102030);
+    test::DibInfo info = test::MakeInfo(32, 8, 8);
+    Bitmap* deep = New<Bitmap>(&info.header, nullptr);
+    Graphics* other = nullptr;
+    ASSERT_EQ(Graphics::CreateOnBitmap(deep, &other), Ok);
+    const ARGB want[3] = {0xFF102030, 0x80102030, 0xFF102030};
+    Graphics* order[3] = {g, other, g};
+    for (int i = 0; i < 3; ++i) {
+        const IntRect area{0, 0, 8, 1};
+        IntRect rect;
+        Bitmap* cache = nullptr;
+        ASSERT_EQ(brush.Prepare(order[i], &area, &rect, &cache), Ok);
+        EXPECT_EQ(cache->bitsPerPixel, i == 1 ? 32 : 24) << i;
+        EXPECT_EQ(CachePixel(cache, 7), want[i]) << i;
+        EXPECT_EQ(brush.Release(cache), Ok);
+    }
+    Delete(other);
+    Delete(deep);
+}
+
 TEST_F(SolidBrushTest, NarrowerAreasReuseTheCacheAndWiderOnesReplaceIt) {
     SolidBrush brush(0xFF0000FF);
     Bitmap* first = PrepareWidth(brush, 100);

@@ -311,11 +311,21 @@ TEST(FillPolygons, BigRandomPolygonSetMatchesTheReference) {
     }
 }
 
+// A white surface of 24 or 32 bits; negative height for a top-down section.
+struct WhiteTarget {
+    BITMAPINFOHEADER header;
+    Bitmap bitmap;
+    WhiteTarget(int32_t width, int32_t height, int32_t bits)
+        : header(test::Header(width, height, bits, 0)), bitmap(&header, nullptr) {
+        memset(bitmap.bits, 0xFF, size_t(bitmap.stride) * size_t(bitmap.height));
+    }
+};
+
 // The shortcuts (rows between events of vertical edges painted without a walk, solid spans
 // stored directly) against the walk of every row copying from the cache, byte for byte: random
 // sets of rectangles at fractional positions, often overlapping or reaching off the surface,
 // some with a slanted polygon among them, with solid, hatch and gradient caches, both column
-// roundings and random rendering origins.
+// roundings and random rendering origins, on 24- and 32-bit surfaces.
 TEST(FillPolygons, ShortcutsPaintWhatTheRowByRowWalkPaints) {
     std::mt19937 rng(9001);
     auto coordinate = [&](double low, double high) {
@@ -339,9 +349,12 @@ TEST(FillPolygons, ShortcutsPaintWhatTheRowByRowWalkPaints) {
         TestBrush hatch(BrushTypeHatchFill, 8, 4, 0), gradient(BrushTypeLinearGradient, 6, 3, 0);
         Brush* brushes[] = {&solid, &hatch, &gradient};
         Brush* brush = brushes[rng() % 3];
-        // 48 pixels make rows of 144 bytes, whose starts share their place in a 16-byte word.
-        const int32_t width = trial % 4 < 2 ? 40 : 48;
-        Surface fast(width, trial % 2 ? 30 : -30), reference(width, trial % 2 ? 30 : -30);
+        // Rows of 48 pixels of 24 bits and of 40 of 32 bits start at the same place in a
+        // 16-byte word, rows of 40 and of 41 do not.
+        const int32_t bits = trial % 3 == 2 ? 32 : 24;
+        const int32_t width = trial % 4 < 2 ? (bits == 24 ? 40 : 41) : (bits == 24 ? 48 : 40);
+        WhiteTarget fast(width, trial % 2 ? 30 : -30, bits),
+            reference(width, trial % 2 ? 30 : -30, bits);
         const IntRect area{0, 0, 40, 30};
         ASSERT_EQ(fast.bitmap.FillPolygons(brush, set.points.data(), set.counts.data(), set.size(),
                                            &area, origin, rounding),
@@ -350,7 +363,7 @@ TEST(FillPolygons, ShortcutsPaintWhatTheRowByRowWalkPaints) {
                                                         set.counts.data(), set.size(), &area,
                                                         origin, rounding),
                   Ok);
-        const size_t bytes = size_t(fast.bitmap.stride) * size_t(fast.height());
+        const size_t bytes = size_t(fast.bitmap.stride) * size_t(fast.bitmap.height);
         ASSERT_EQ(memcmp(fast.bitmap.bits, reference.bitmap.bits, bytes), 0) << trial;
     }
 }

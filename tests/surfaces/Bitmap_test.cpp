@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "foundation/Memory.h"
@@ -282,6 +283,97 @@ TEST(Bitmap, FillRows24MatchesPixelByPixelStores) {
                     }
                     ASSERT_EQ(fast, reference) << count << " " << step << " " << offset;
                 }
+            }
+        }
+    }
+}
+
+// The run stores of 24- and 32-bit pixels against the doubling copy of one stored pixel, byte
+// for byte over random bytes: every length up to 300 and random long ones, at every byte
+// offset in a 16-byte word, random pixels (some grey); the bytes on both sides untouched.
+template <int kSize>
+void CheckRunsAgainstDoubling(std::mt19937& rng) {
+    std::vector<int64_t> counts;
+    for (int64_t count = 0; count <= 300; ++count) counts.push_back(count);
+    for (int i = 0; i < 40; ++i) counts.push_back(301 + int64_t(rng() % 6000));
+    for (int64_t count : counts) {
+        const int offset = int(rng() % 16);
+        uint8_t pixel[kSize];
+        for (uint8_t& b : pixel) b = uint8_t(rng());
+        if (rng() % 8 == 0) memset(pixel, pixel[0], kSize);
+        std::vector<uint8_t> fast(offset + kSize * size_t(count) + 16 + rng() % 16);
+        for (uint8_t& b : fast) b = uint8_t(rng());
+        std::vector<uint8_t> reference = fast;
+        if (count > 0) memcpy(&reference[offset], pixel, kSize);
+        ReplicateBytes(&reference[offset], kSize * count, kSize);
+        if (kSize == 3) {
+            FillPixels24(fast.data() + offset, count, PixelPattern24(pixel));
+        } else {
+            FillPixels32(fast.data() + offset, count, PixelPattern32(pixel));
+        }
+        ASSERT_EQ(fast, reference) << kSize << " " << offset << " " << count;
+    }
+}
+
+// The run stores with the 16-byte words and, where the machine has them, the 32-byte ones;
+// the machine's choice back at the end.
+struct EachWordSize {
+    const bool machine = gWideRunStores;
+    std::vector<bool> sizes = machine ? std::vector<bool>{false, true} : std::vector<bool>{false};
+    ~EachWordSize() { gWideRunStores = machine; }
+};
+
+TEST(Bitmap, RunStoresMatchTheDoublingCopy) {
+    EachWordSize each;
+    for (bool wide : each.sizes) {
+        gWideRunStores = wide;
+        std::mt19937 rng(20240611);
+        for (int round = 0; round < 16; ++round) {
+            CheckRunsAgainstDoubling<3>(rng);
+            CheckRunsAgainstDoubling<4>(rng);
+        }
+    }
+}
+
+// Fills of rows larger than kStreamedFillBytes (stored past the caches) and just below it,
+// against the doubling copy row by row: row steps that keep every start at the same place in a
+// 32-byte word, in a 16-byte one only, and in neither, random start offsets, 24 and 32 bits.
+template <int kSize>
+void CheckRowsAgainstDoubling(std::mt19937& rng, int64_t bytes) {
+    const int64_t count = 2000 + int64_t(rng() % 3000);
+    const ptrdiff_t width = (kSize * count + 31) & ~ptrdiff_t(15);
+    const ptrdiff_t shift = rng() % 2 ? 0 : 4 + 4 * ptrdiff_t(rng() % 3);
+    const ptrdiff_t step = width + 16 * ptrdiff_t(rng() % 2) + shift;
+    const int32_t rows = int32_t(bytes / (kSize * count)) + 1;
+    const int offset = int(rng() % 16);
+    uint8_t pixel[kSize];
+    for (uint8_t& b : pixel) b = uint8_t(rng());
+    if (rng() % 4 == 0) memset(pixel, pixel[0], kSize);
+    std::vector<uint8_t> fast(size_t(step) * size_t(rows) + 32);
+    for (size_t i = 0; i < fast.size(); i += 8) fast[i] = uint8_t(rng());
+    std::vector<uint8_t> reference = fast;
+    for (int32_t r = 0; r < rows; ++r) {
+        uint8_t* row = &reference[16 + offset + size_t(r) * size_t(step)];
+        memcpy(row, pixel, kSize);
+        ReplicateBytes(row, kSize * count, kSize);
+    }
+    if (kSize == 3) {
+        FillRows24(fast.data() + 16 + offset, step, rows, count, PixelPattern24(pixel));
+    } else {
+        FillRows32(fast.data() + 16 + offset, step, rows, count, PixelPattern32(pixel));
+    }
+    ASSERT_TRUE(fast == reference) << kSize << " " << count << " " << step << " " << offset;
+}
+
+TEST(Bitmap, LargeRowFillsMatchTheDoublingCopy) {
+    EachWordSize each;
+    for (bool wide : each.sizes) {
+        gWideRunStores = wide;
+        std::mt19937 rng(77);
+        for (int round = 0; round < 4; ++round) {
+            for (int64_t bytes : {kStreamedFillBytes, kStreamedFillBytes / 2}) {
+                CheckRowsAgainstDoubling<3>(rng, bytes);
+                CheckRowsAgainstDoubling<4>(rng, bytes);
             }
         }
     }
