@@ -12,7 +12,7 @@
 namespace kx5::platform {
 
 class NameIndex {
-public:
+  public:
     static constexpr size_t kNone = SIZE_MAX;
 
     static uint64_t Hash(const char16_t* name, size_t length);
@@ -36,7 +36,7 @@ public:
 
     void Release();
 
-private:
+  private:
     struct Slot {
         uint64_t hash;
         size_t entryPlusOne;  // 0: empty

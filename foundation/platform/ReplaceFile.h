@@ -18,7 +18,7 @@
 namespace kx5::platform {
 
 class FileReplacement {
-public:
+  public:
     FileReplacement() = default;
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -38,7 +38,7 @@ public:
     // Closes and removes the temporary file, if there is one; the target is untouched.
     void Abandon();
 
-private:
+  private:
     FILE* file_ = nullptr;
     char temp_[kMaxHostPath] = {};
     char target_[kMaxHostPath] = {};

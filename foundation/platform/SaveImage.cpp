@@ -51,8 +51,8 @@ BOOL SavePng(const Target& t, int32_t width, int32_t height, const char* path) {
     picture.row = PngRow;
     picture.context = &source;
     FileReplacement file;
-    const bool ok = file.Begin(path) && kx5::WritePng(file.File(), picture) == kx5::PngWritten::Ok &&
-                    file.Commit();
+    const bool ok = file.Begin(path) &&
+                    kx5::WritePng(file.File(), picture) == kx5::PngWritten::Ok && file.Commit();
     return ok ? TRUE : FALSE;
 }
 

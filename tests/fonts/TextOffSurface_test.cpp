@@ -6,6 +6,7 @@
 // the surface, so its pixels, cut to that area, are those of a draw that leaves none out.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,8 @@ TEST(TextOffSurface, StringsAcrossEveryEdgeShowTheSamePixels) {
                                     {"rotated", Px(13) / 10, Px(30)},
                                     {"upside down", kFixedOne, Px(180)}};
     // Pen origins that put the text across the left, right, top and bottom edges and corners.
-    const int places[][2] = {{-90, 0},  {40, 0},    {0, -60},  {0, 25},   {-70, -45},
-                             {45, 30},  {-120, 20}, {30, -80}, {-300, 0}, {0, 200}};
+    const int places[][2] = {{-90, 0}, {40, 0},    {0, -60},  {0, 25},   {-70, -45},
+                             {45, 30}, {-120, 20}, {30, -80}, {-300, 0}, {0, 200}};
     for (const FontCase& f : fonts) {
         TextFont font(f.path, 50);
         ASSERT_TRUE(font);
@@ -85,6 +86,44 @@ TEST(TextOffSurface, StringsAcrossEveryEdgeShowTheSamePixels) {
     }
 }
 
+// Random scales, turns and places (fixed seed), with and without a clip: the same pixels.
+TEST(TextOffSurface, RandomPlacementsShowTheSamePixels) {
+    StartedLibrary library;
+    ASSERT_EQ(library.status, Ok);
+    std::vector<std::string> paths = {CaseFontPath("Basic.ttf")};
+    const std::string sans = SystemFontPath("DejaVuSans.ttf");
+    if (!sans.empty()) paths.push_back(sans);
+    std::mt19937 random(11);
+    for (const std::string& path : paths) {
+        TextFont font(path, 20 + int(random() % 40));
+        ASSERT_TRUE(font);
+        const std::u16string text =
+            path == sans ? u"Quiz \u00c7\u00c9 jog\nWy\u00e5 K" : u"AB BA\nBAB";
+        for (int i = 0; i < 60; ++i) {
+            const Transform t{"random", Fixed(kFixedOne / 2 + Fixed(random() % (3u << 31)) * 2),
+                              i % 3 ? Px(random() % 360) : 0};
+            const int tx = int(random() % 400) - 280, ty = int(random() % 260) - 180;
+            const bool clipped = random() % 2;
+            SCOPED_TRACE(path + " case " + std::to_string(i));
+            TextCanvas small(kWidth, kHeight);
+            TextCanvas large(kWidth + 2 * kMargin, kHeight + 2 * kMargin);
+            if (clipped) {
+                ASSERT_EQ(
+                    KXGdipSetClipRect(small.g, Px(5), Px(3), Px(40), Px(30), CombineModeReplace),
+                    Ok);
+                ASSERT_EQ(KXGdipSetClipRect(large.g, Px(5 + kMargin), Px(3 + kMargin), Px(40),
+                                            Px(30), CombineModeReplace),
+                          Ok);
+            }
+            Place(small.g, t, tx, ty);
+            Place(large.g, t, tx + kMargin, ty + kMargin);
+            ASSERT_EQ(Draw(small.g, font, text, 0, 0), Ok);
+            ASSERT_EQ(Draw(large.g, font, text, 0, 0), Ok);
+            EXPECT_EQ(small.Pixels(), Crop(large, kMargin, kMargin, kWidth, kHeight));
+        }
+    }
+}
+
 // Four million characters far beyond an edge: no glyph is rendered (the cache gains no mask
 // at a size nothing has used), nothing is drawn, and the run is still measured in full.
 TEST(TextOffSurface, ARunFarOffTheSurfaceRendersNoGlyph) {
@@ -100,8 +139,7 @@ TEST(TextOffSurface, ARunFarOffTheSurfaceRendersNoGlyph) {
     for (const auto& place : places) {
         SCOPED_TRACE(std::to_string(place[0]) + "," + std::to_string(place[1]));
         TextCanvas c(kWidth, kHeight);
-        ASSERT_EQ(KXGdipTranslateWorldTransform(c.g, Px(place[0]), Px(place[1]),
-                                                MatrixOrderAppend),
+        ASSERT_EQ(KXGdipTranslateWorldTransform(c.g, Px(place[0]), Px(place[1]), MatrixOrderAppend),
                   Ok);
         const uint32_t before = Cache().Count();
         ASSERT_EQ(Draw(c.g, font, text, 0, 0), Ok);

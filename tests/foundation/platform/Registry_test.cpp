@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -559,8 +560,8 @@ TEST_F(RegistryTest, KeysAreAtMost512LevelsDeep) {
         return path + "\tv\tREG_DWORD\t1\n";
     };
     TempDir tmp;
-    const std::string file = tmp.Write("deep.txt", line("deep", 512) + line("over", 513) +
-                                                       line("million", 1000000));
+    const std::string file =
+        tmp.Write("deep.txt", line("deep", 512) + line("over", 513) + line("million", 1000000));
     std::vector<std::u16string> reports;
     KXSetDebugOutputHook(CollectText, &reports);
     ASSERT_TRUE(LoadRegistryFile(file.c_str()));
@@ -608,7 +609,8 @@ TEST_F(RegistryTest, OnlyRegularFilesOfAtMost16MiBAreRead) {
     const std::string over = tmp.Write("over.txt", valid);
     ASSERT_EQ(truncate(over.c_str(), (16 << 20) + 1), 0);
     // Exactly 16 MiB: the valid line, then a comment to the end.
-    const std::string edge = tmp.Write("edge.txt", valid + "#" + std::string((16 << 20) - valid.size() - 1, 'x'));
+    const std::string edge =
+        tmp.Write("edge.txt", valid + "#" + std::string((16 << 20) - valid.size() - 1, 'x'));
 
     struct Case {
         std::string path;
@@ -643,6 +645,60 @@ TEST_F(RegistryTest, OnlyRegularFilesOfAtMost16MiBAreRead) {
             EXPECT_TRUE(reports.empty());
         }
     }
+}
+
+// The name index against a plain list: names of a few letters in either case set, deleted
+// and queried in random order (fixed seed); finds, misses and the order all agree.
+TEST_F(RegistryTest, RandomSetsAndDeletesAgreeWithAPlainList) {
+    std::mt19937 random(5);
+    HKEY key = Create(u"Software\\Random");
+    std::vector<Entry> model;  // enumeration order, names as first set
+    auto fold = [](std::u16string s) {
+        for (char16_t& c : s)
+            if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+        return s;
+    };
+    auto find = [&](const std::u16string& name) {
+        for (size_t i = 0; i < model.size(); ++i)
+            if (fold(model[i].name) == fold(name)) return i;
+        return model.size();
+    };
+    for (int step = 0; step < 20000; ++step) {
+        std::u16string name;
+        for (int i = 1 + int(random() % 3); i > 0; --i) {
+            const char16_t c = char16_t(u'a' + random() % 4);
+            name += random() % 2 ? char16_t(c - 32) : c;
+        }
+        const size_t at = find(name);
+        switch (random() % 3) {
+            case 0: {
+                const Bytes data = Dword(DWORD(random()));
+                Set(key, name.c_str(), REG_DWORD, data);
+                if (at == model.size())
+                    model.push_back({name, REG_DWORD, data});
+                else
+                    model[at].data = data;
+                break;
+            }
+            case 1:
+                ASSERT_EQ(KXRegDeleteValueW(key, name.c_str()),
+                          at == model.size() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS);
+                if (at != model.size()) model.erase(model.begin() + long(at));
+                break;
+            default: {
+                BYTE data[4] = {};
+                DWORD size = 4;
+                const LONG status =
+                    KXRegQueryValueExW(key, name.c_str(), nullptr, nullptr, data, &size);
+                ASSERT_EQ(status, at == model.size() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS);
+                if (at != model.size()) {
+                    ASSERT_EQ(Bytes(data, data + 4), model[at].data);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Enumerate(key), model);
+    EXPECT_EQ(KXRegCloseKey(key), ERROR_SUCCESS);
 }
 
 }  // namespace
