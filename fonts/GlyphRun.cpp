@@ -33,8 +33,21 @@ Fixed RoundedPixels(const Font& font, int32_t units) {
 
 Fixed WholeOrOne(int32_t v) { return v > 0 ? FixedFromInt(v) : kFixedOne; }
 
+// The box of a simple glyph's points relative to its record's corner (xMin, yMax).
+IntRect InkOf(const GlyphRecord& record) {
+    if (!record.points || record.numPoints == 0) return IntRect{0, 0, 0, 0};
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (uint32_t i = 0; i < record.numPoints; ++i) {
+        const int32_t x = FixedFloor(record.points[i].x), y = FixedFloor(record.points[i].y);
+        x0 = x < x0 ? x : x0, x1 = x > x1 ? x : x1;
+        y0 = y < y0 ? y : y0, y1 = y > y1 ? y : y1;
+    }
+    // One unit more each way, as a path's bounds reach past its last point.
+    return IntRect{x0 - record.xMin, y0 - record.yMax, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 CharacterPlan PlanCharacter(TrueTypeFont& font, char16_t c, int32_t glyph) {
-    CharacterPlan plan{glyph, 0, 0, 0, 0, 0, 0, 0};
+    CharacterPlan plan{glyph, 0, 0, 0, 0, 0, 0, 0, IntRect{0, 0, 0, 0}, false};
     font.KerningRange(glyph, &plan.kernLow, &plan.kernHigh);
     GLYPHMETRICS gm{};
     font.GlyphMetrics(glyph == -1 ? 0 : uint32_t(glyph), &gm);
@@ -49,6 +62,8 @@ CharacterPlan PlanCharacter(TrueTypeFont& font, char16_t c, int32_t glyph) {
     const Fixed h = WholeOrOne(record ? int32_t(record->yMax) - record->yMin : 0);
     plan.sx = FixedDiv(bbX, w);
     plan.sy = FixedDiv(bbY, -h);
+    plan.inkKnown = record && record->numberOfContours >= 0;
+    if (plan.inkKnown) plan.ink = InkOf(*record);
     return plan;
 }
 
@@ -208,19 +223,40 @@ bool GlyphRun::Next(RunStep* step) {
     return true;
 }
 
+FixedPoint GlyphRun::Corner(const RunStep& step, const FixedRect& box, Matrix* g) const {
+    const CharacterPlan& plan = *step.plan;
+    // The baseline lies the ascent below the top of the line.
+    g->SetTranslation(box.x + step.penX + plan.ox, box.y + step.penY + ascent - plan.oy);
+    g->SetScale(plan.sx, plan.sy);
+    FixedPoint p{g->dx, g->dy};
+    m.TransformPoints(&p, 1);
+    return p;
+}
+
+bool GlyphRun::MayReach(const RunStep& step, const FixedRect& box, const IntRect& visible) const {
+    const CharacterPlan& plan = *step.plan;
+    if (!plan.inkKnown) return true;
+    Matrix g;
+    const FixedPoint p = Corner(step, box, &g);
+    g.Multiply(m, MatrixOrderAppend);
+    g.SetTranslation(0, 0);
+    const IntRect reach = g.TransformedBounds(plan.ink);
+    constexpr int64_t kMargin = 2;
+    const int64_t x = int64_t(FixedFloor(wx + p.x)) + reach.x - kMargin;
+    const int64_t y = int64_t(FixedFloor(wy + p.y)) + reach.y - kMargin;
+    return x < int64_t(visible.x) + visible.width && y < int64_t(visible.y) + visible.height &&
+           x + reach.width + 2 * kMargin > visible.x && y + reach.height + 2 * kMargin > visible.y;
+}
+
 bool GlyphRun::Mask(const RunStep& step, const FixedRect& box, MaskBitmap** mask, IntRect* r,
                     bool* owned) {
     const CharacterPlan& plan = *step.plan;
     RunMemoEntry* entry = step.entry;
     *mask = nullptr;
     *owned = false;
-    // The top-left corner of the glyph's box in world pixels: the baseline lies the ascent
-    // below the top of the line.
+    // The top-left corner of the glyph's box in world pixels.
     Matrix g;
-    g.SetTranslation(box.x + step.penX + plan.ox, box.y + step.penY + ascent - plan.oy);
-    g.SetScale(plan.sx, plan.sy);
-    FixedPoint p{g.dx, g.dy};
-    m.TransformPoints(&p, 1);
+    const FixedPoint p = Corner(step, box, &g);
 
     IntRect offset{0, 0, 0, 0};
     if (entry && entry->generation == GlyphCache::MaskGeneration()) {

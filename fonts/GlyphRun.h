@@ -28,6 +28,11 @@ struct CharacterPlan {
     Fixed oy;        // rounded top bearing
     Fixed sx, sy;    // the scale that maps the glyph's box onto its rounded pixel box
     uint32_t kernLow, kernHigh;  // the kerning pairs that can start with the glyph
+    // The box of the glyph's outline points in font units, its corner (xMin, yMax) at (0, 0)
+    // as the outline is rendered; known only for simple glyphs, whose outline never leaves
+    // its points' box.
+    IntRect ink;
+    bool inkKnown;
 };
 
 struct RunMemo;
@@ -69,9 +74,18 @@ public:
     bool Mask(const RunStep& step, const FixedRect& box, MaskBitmap** mask, IntRect* r,
               bool* owned);
 
+    // False when the device rectangle Mask would give a glyph step lies wholly outside
+    // `visible`, decided before the glyph is rendered (from its outline's points, widened by
+    // two pixels); true when it may reach it or cannot be told.
+    bool MayReach(const RunStep& step, const FixedRect& box, const IntRect& visible) const;
+
     Fixed ascent = 0, lineSpacing = 0;  // in pixels, not rounded
 
 private:
+    // The glyph box's top-left corner in world pixels (before the translation) and the
+    // matrix g that scales the outline to it.
+    FixedPoint Corner(const RunStep& step, const FixedRect& box, Matrix* g) const;
+
     TrueTypeFont& font;
     const char16_t* string;
     int32_t length;

@@ -27,6 +27,26 @@ IntRect Grow(const IntRect& a, const IntRect& b) {
     return IntRect{left, top, right - left, bottom - top};
 }
 
+bool Overlaps(const IntRect& a, const IntRect& b) {
+    return int64_t(a.x) < int64_t(b.x) + b.width && int64_t(b.x) < int64_t(a.x) + a.width &&
+           int64_t(a.y) < int64_t(b.y) + b.height && int64_t(b.y) < int64_t(a.y) + a.height;
+}
+
+// The device pixels a glyph drawn into the surface can change: the surface cut to the clip's
+// mask when nothing outside the mask belongs to the clip. False when the glyphs are not drawn
+// into the surface (a device drawn directly), so that none is left out.
+bool VisibleArea(const Graphics& graphics, IntRect* visible) {
+    if (!graphics.dibBacked || !graphics.surface) return false;
+    graphics.GetSurfaceBounds(visible);
+    const Region* clip = graphics.clip;
+    if (clip && clip->empty) *visible = IntRect{0, 0, 0, 0};
+    if (clip && clip->IsMasked() && !clip->outside) {
+        const IntRect mask{0, 0, clip->MaskWidth(), clip->MaskHeight()};
+        if (!IntersectRect(visible, *visible, mask)) *visible = IntRect{0, 0, 0, 0};
+    }
+    return true;
+}
+
 void DrawRun(TrueTypeFont& font, const char16_t* string, int32_t length, const FixedRect& box,
              const int32_t* advances, Brush* brush, Graphics* graphics, const Matrix& world,
              bool kept) {
@@ -35,11 +55,16 @@ void DrawRun(TrueTypeFont& font, const char16_t* string, int32_t length, const F
     GlyphRun run(font, string, length, advances, world, kept);
     if (!run.IsValid()) return;
 
+    // Glyphs wholly outside what the surface and clip show are neither rendered nor drawn
+    // (the pen still moves over them), so a run costs what it shows.
+    IntRect visible;
+    const bool cull = VisibleArea(*graphics, &visible);
     IntRect update{0, 0, 0, 0};
     bool complete = true;
     RunStep step;
     while (run.Next(&step)) {
         if (step.kind != RunStepKind::Glyph) continue;
+        if (cull && !run.MayReach(step, box, visible)) continue;
         MaskBitmap* mask = nullptr;
         IntRect r;
         bool owned = false;
@@ -48,6 +73,10 @@ void DrawRun(TrueTypeFont& font, const char16_t* string, int32_t length, const F
             break;
         }
         if (!mask) continue;
+        if (cull && !Overlaps(r, visible)) {
+            if (owned) Delete(mask);
+            continue;
+        }
         graphics->ReadBackRect(r);
         DrawCoverage(graphics, mask, r.x, r.y, brush);
         // Each glyph reaches the device before the next is read back over it, so that

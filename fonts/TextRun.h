@@ -16,7 +16,8 @@ class TrueTypeFont;
 // Draws the run with world transform world; length -1 (any negative) runs to the NUL. Each
 // glyph is read back from the device, painted through the clip and copied to the device;
 // finally the run's update rectangle, from the surface's origin to the far corner of the last
-// glyph drawn, is copied to the device once more.
+// glyph drawn, is copied to the device once more. On a surface, glyphs wholly outside it and
+// the clip are neither rendered nor drawn (GlyphRun::MayReach, then the mask's own rectangle).
 void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
                   const FixedRect& box, const int32_t* advances, Brush* brush, Graphics* graphics,
                   const Matrix& world);

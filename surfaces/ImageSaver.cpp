@@ -1,4 +1,4 @@
-// ImageSaver: the host file of a device path written through stdio.
+// ImageSaver: the host file of a device path written through stdio, replaced whole.
 #include "surfaces/ImageSaver.h"
 
 #include <cstdio>
@@ -6,6 +6,7 @@
 
 #include "foundation/PngWriter.h"
 #include "foundation/platform/DeviceRoot.h"
+#include "foundation/platform/ReplaceFile.h"
 #include "foundation/platform/WideString.h"
 #include "surfaces/Bitmap.h"
 #include "surfaces/BmpLoader.h"
@@ -54,8 +55,9 @@ GpStatus SaveBitmapFile(Bitmap* bitmap, const WCHAR* name) {
     if (!platform::ResolveDevicePathToWrite(name, platform::WideLength(name), host)) {
         return Win32Error;
     }
-    FILE* file = fopen(host, "wb");
-    if (!file) return Win32Error;
+    platform::FileReplacement replacement;
+    if (!replacement.Begin(host)) return Win32Error;
+    FILE* file = replacement.File();
     GpStatus status = Ok;
     if (bmp) {
         if (!WriteBmp(*bitmap, file)) status = Win32Error;
@@ -65,8 +67,7 @@ GpStatus SaveBitmapFile(Bitmap* bitmap, const WCHAR* name) {
             status = written == PngWritten::OutOfMemory ? OutOfMemory : Win32Error;
         }
     }
-    if (fclose(file) != 0 && status == Ok) status = Win32Error;
-    if (status != Ok) remove(host);
+    if (status == Ok && !replacement.Commit()) status = Win32Error;
     return status;
 }
 

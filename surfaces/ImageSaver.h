@@ -11,8 +11,9 @@ class Bitmap;
 // and pixel memory when NamesBmp(name) (BmpLoader), a PNG file of its pixels (PngPictureOf)
 // when the name ends in ".png" in any case. Ok; InvalidParameter for a bitmap without pixels
 // or a name of neither kind; NotImplemented for a ".png" name in a build without libpng;
-// Win32Error when the file cannot be made or written; OutOfMemory. A file that was begun and
-// not finished is removed.
+// Win32Error when the file cannot be made or written, or the name is a folder, device or FIFO
+// (or a link to one); OutOfMemory. The file is written under a temporary name and renamed
+// into place (FileReplacement): on failure the old file is whole, and a link is replaced.
 GpStatus SaveBitmapFile(Bitmap* bitmap, const WCHAR* name);
 
 }  // namespace kx5

@@ -12,12 +12,16 @@
 #include "foundation/Memory.h"
 #include "foundation/platform/ArrayGrowth.h"
 #include "foundation/platform/HandleTable.h"
+#include "foundation/platform/NameIndex.h"
 #include "foundation/platform/WideString.h"
 #include "kx5platform.h"
 
 namespace kx5::platform {
 
 namespace {
+
+constexpr uint64_t kMaxRegistryFile = 16u << 20;  // bytes of $KX5_REGISTRY
+constexpr size_t kMaxKeyDepth = 512;              // levels below HKEY_LOCAL_MACHINE
 
 struct Value {
     char16_t* name;
@@ -30,10 +34,13 @@ struct Value {
 struct Key {
     char16_t* name;
     size_t nameLength;
+    size_t depth;  // levels below HKEY_LOCAL_MACHINE
     Key** children;
     size_t childCount, childCapacity;
+    NameIndex childIndex;
     Value* values;
     size_t valueCount, valueCapacity;
+    NameIndex valueIndex;
     FILETIME written;
 };
 
@@ -69,28 +76,32 @@ void ClearKey(Key* key) {
     Free(key->children);
     Free(key->values);
     Free(key->name);
+    key->childIndex.Release();
+    key->valueIndex.Release();
     std::memset(key, 0, sizeof *key);
 }
 
-Key* FindChild(Key* key, const char16_t* name, size_t length) {
-    for (size_t i = 0; i < key->childCount; ++i) {
-        Key* child = key->children[i];
-        if (!WideCompareNoCase(child->name, child->nameLength, name, length)) return child;
-    }
-    return nullptr;
+Key* FindChild(Key* key, const char16_t* name, size_t length, uint64_t hash) {
+    const size_t i = key->childIndex.Find(hash, [&](size_t entry) {
+        const Key* child = key->children[entry];
+        return !WideCompareNoCase(child->name, child->nameLength, name, length);
+    });
+    return i == NameIndex::kNone ? nullptr : key->children[i];
 }
 
-Key* AddChild(Key* key, const char16_t* name, size_t length) {
+Key* AddChild(Key* key, const char16_t* name, size_t length, uint64_t hash) {
     if (!GrowArray(key->children, key->childCapacity, key->childCount + 1)) return nullptr;
     Key* child = AllocateArray<Key>(1);
     if (!child) return nullptr;
     std::memset(child, 0, sizeof *child);
     child->name = CopyName(name, length);
-    if (!child->name) {
+    if (!child->name || !key->childIndex.Add(hash, key->childCount)) {
+        Free(child->name);
         Free(child);
         return nullptr;
     }
     child->nameLength = length;
+    child->depth = key->depth + 1;
     Touch(child);
     key->children[key->childCount++] = child;
     Touch(key);
@@ -98,19 +109,28 @@ Key* AddChild(Key* key, const char16_t* name, size_t length) {
 }
 
 // Follows `path` (components separated by '\', empty ones skipped) down from `key`,
-// creating missing keys when `create`. `created` tells whether the last one is new.
+// creating missing keys when `create`. `created` tells whether the last one is new. A path
+// that would reach below kMaxKeyDepth is refused before any key is made.
 LONG Walk(Key* key, const char16_t* path, size_t length, bool create, Key** out, bool* created) {
     if (created) *created = false;
+    size_t levels = 0;
+    for (size_t i = 0; i < length && key->depth + levels <= kMaxKeyDepth; ++i) {
+        if (path[i] != u'\\' && (i == 0 || path[i - 1] == u'\\')) ++levels;
+    }
+    if (key->depth + levels > kMaxKeyDepth) {
+        return create ? ERROR_INVALID_PARAMETER : ERROR_FILE_NOT_FOUND;
+    }
     for (size_t i = 0; i < length;) {
         size_t begin = i;
         while (i < length && path[i] != u'\\') ++i;
         size_t units = i - begin;
         if (i < length) ++i;
         if (!units) continue;
-        Key* child = FindChild(key, path + begin, units);
+        const uint64_t hash = NameIndex::Hash(path + begin, units);
+        Key* child = FindChild(key, path + begin, units, hash);
         if (!child) {
             if (!create) return ERROR_FILE_NOT_FOUND;
-            child = AddChild(key, path + begin, units);
+            child = AddChild(key, path + begin, units, hash);
             if (!child) return ERROR_NOT_ENOUGH_MEMORY;
             if (created) *created = true;
         } else if (created) {
@@ -123,11 +143,11 @@ LONG Walk(Key* key, const char16_t* path, size_t length, bool create, Key** out,
 }
 
 Value* FindValue(Key* key, const char16_t* name, size_t length) {
-    for (size_t i = 0; i < key->valueCount; ++i) {
-        Value* v = &key->values[i];
-        if (!WideCompareNoCase(v->name, v->nameLength, name, length)) return v;
-    }
-    return nullptr;
+    const size_t i = key->valueIndex.Find(NameIndex::Hash(name, length), [&](size_t entry) {
+        const Value& v = key->values[entry];
+        return !WideCompareNoCase(v.name, v.nameLength, name, length);
+    });
+    return i == NameIndex::kNone ? nullptr : &key->values[i];
 }
 
 LONG SetValue(Key* key, const char16_t* name, size_t length, DWORD type, const BYTE* data,
@@ -141,7 +161,8 @@ LONG SetValue(Key* key, const char16_t* name, size_t length, DWORD type, const B
     Value* v = FindValue(key, name, length);
     if (!v) {
         char16_t* nameCopy = CopyName(name, length);
-        if (!nameCopy || !GrowArray(key->values, key->valueCapacity, key->valueCount + 1)) {
+        if (!nameCopy || !GrowArray(key->values, key->valueCapacity, key->valueCount + 1) ||
+            !key->valueIndex.Add(NameIndex::Hash(name, length), key->valueCount)) {
             Free(nameCopy);
             Free(copy);
             return ERROR_NOT_ENOUGH_MEMORY;
@@ -172,13 +193,20 @@ LONG CopyData(const Value* v, BYTE* data, DWORD* size) {
 
 // ---- Loading ----------------------------------------------------------------------------
 
+// An ASCII message through the library's debug output.
+void Say(const char* text) {
+    char16_t wide[128];
+    size_t i = 0;
+    for (; text[i] && i + 1 < sizeof wide / sizeof wide[0]; ++i)
+        wide[i] = char16_t(static_cast<unsigned char>(text[i]));
+    wide[i] = 0;
+    KXOutputDebugStringW(wide);
+}
+
 void Report(size_t line, const char* what) {
     char text[96];
     std::snprintf(text, sizeof text, "KX5_REGISTRY line %zu skipped: %s\n", line, what);
-    char16_t wide[96];
-    for (size_t i = 0; i < sizeof text; ++i)
-        if (!(wide[i] = char16_t(static_cast<unsigned char>(text[i])))) break;
-    KXOutputDebugStringW(wide);
+    Say(text);
 }
 
 int HexDigit(char c) {
@@ -244,6 +272,7 @@ const char* LoadLine(char* line, size_t n) {
     Key* key;
     LONG status = Walk(&root, keyPath, keyLength, true, &key, nullptr);
     Free(keyPath);
+    if (status == ERROR_INVALID_PARAMETER) return "key deeper than 512 levels";
     if (status != ERROR_SUCCESS) return "out of memory";
     if (found == 0) return nullptr;
 
@@ -294,14 +323,21 @@ const char* LoadLine(char* line, size_t n) {
     return problem;
 }
 
+// The file must be a regular one: it is opened without waiting (a FIFO would wait for a
+// writer) and looked at before anything is read; one past kMaxRegistryFile is refused whole.
 bool LoadFile(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     struct stat info;
     char* text = nullptr;
     size_t size = 0;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              (text = AllocateArray<char>(size_t(info.st_size) + 1));
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!ok) Say("KX5_REGISTRY refused: not a regular file\n");
+    if (ok && uint64_t(info.st_size) > kMaxRegistryFile) {
+        Say("KX5_REGISTRY refused: larger than 16 MiB\n");
+        ok = false;
+    }
+    ok = ok && (text = AllocateArray<char>(size_t(info.st_size) + 1));
     while (ok && size < size_t(info.st_size)) {
         ssize_t got = read(fd, text + size, size_t(info.st_size) - size);
         if (got <= 0) break;
@@ -471,6 +507,12 @@ KX5_API LONG KXRegDeleteValueW(HKEY handle, LPCWSTR valueName) {
     size_t index = size_t(v - key->values);
     std::memmove(v, v + 1, (key->valueCount - index - 1) * sizeof(Value));
     --key->valueCount;
+    // The entries after it moved down one place: index them again (in the room they had).
+    key->valueIndex.Clear();
+    for (size_t i = 0; i < key->valueCount; ++i) {
+        const Value& moved = key->values[i];
+        key->valueIndex.Add(NameIndex::Hash(moved.name, moved.nameLength), i);
+    }
     Touch(key);
     return ERROR_SUCCESS;
 }

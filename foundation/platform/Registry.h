@@ -19,7 +19,14 @@
 //   optionally separated by spaces or commas (none: an empty value).
 // - A line with no tab at all creates just the key.
 // - Blank lines and lines starting with '#' are ignored; a trailing CR is dropped. Any other
-//   line that does not fit the format is skipped with a debug message.
+//   line that does not fit the format, or names a key more than 512 levels deep, is skipped
+//   with a debug message.
+// - The file must be a regular file (not a FIFO, device or folder) of at most 16 MiB; any
+//   other is refused whole with a debug message and the registry stays empty.
+//
+// Keys and values are found through a hash of their names (NameIndex), so a file loads in
+// time linear in its size. Keys are at most 512 levels deep: creating one deeper fails with
+// ERROR_INVALID_PARAMETER and makes no key.
 //
 // Example:
 //     Software\Apps\KORVANE\Quillon5\GlyphBox\Fonts<TAB>Serif<TAB>REG_SZ<TAB>\Windows\s.ttf

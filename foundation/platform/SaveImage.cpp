@@ -3,11 +3,13 @@
 //
 // The picture is the context's whole area: the selected bitmap of a memory context, the
 // screen, a window's client area (parts off the screen come out black), a plotter page.
+// The path is a host path, not a device path; the file is replaced whole (FileReplacement).
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "foundation/PngWriter.h"
 #include "foundation/platform/DeviceObjects.h"
+#include "foundation/platform/ReplaceFile.h"
 
 namespace kx5::platform {
 namespace {
@@ -48,10 +50,9 @@ BOOL SavePng(const Target& t, int32_t width, int32_t height, const char* path) {
     picture.colour = kx5::PngColour::Rgb;
     picture.row = PngRow;
     picture.context = &source;
-    FILE* file = fopen(path, "wb");
-    bool ok = file && kx5::WritePng(file, picture) == kx5::PngWritten::Ok;
-    if (file && fclose(file) != 0) ok = false;
-    if (!ok && file) remove(path);
+    FileReplacement file;
+    const bool ok = file.Begin(path) &&
+                    kx5::WritePng(file.File(), picture) == kx5::PngWritten::Ok && file.Commit();
     return ok ? TRUE : FALSE;
 }
 
@@ -85,7 +86,8 @@ extern "C" BOOL KXSaveDCImage(HDC hdc, const char* path) {
     Put32(head + 42, perMetre);
 
     BYTE* row = static_cast<BYTE*>(calloc(size_t(stride), 1));
-    FILE* file = row ? fopen(path, "wb") : nullptr;
+    FileReplacement replacement;
+    FILE* file = row && replacement.Begin(path) ? replacement.File() : nullptr;
     bool ok = file && fwrite(head, sizeof head, 1, file) == 1;
     for (int32_t y = height - 1; ok && y >= 0; --y) {
         for (int32_t x = 0; x < width; ++x) {
@@ -96,8 +98,6 @@ extern "C" BOOL KXSaveDCImage(HDC hdc, const char* path) {
         }
         ok = fwrite(row, size_t(stride), 1, file) == 1;
     }
-    if (file && fclose(file) != 0) ok = false;
     free(row);
-    if (!ok && file) remove(path);
-    return ok ? TRUE : FALSE;
+    return ok && replacement.Commit() ? TRUE : FALSE;
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -488,6 +492,213 @@ TEST_F(RegistryTest, TheWayTheFontCollectionReadsIt) {
     EXPECT_EQ(added, (std::vector<std::u16string>{u"\\Windows\\serif.ttf"}));
     EXPECT_EQ(KXRegCloseKey(fonts), ERROR_SUCCESS);
     EXPECT_EQ(KXRegCloseKey(installed), ERROR_SUCCESS);
+}
+
+
+// Many values in one key and many keys under one: each found by name in any case, in order,
+// and a deletion in the middle leaves the rest findable.
+TEST_F(RegistryTest, FilesOfAHundredThousandValuesAndKeysLoadWhole) {
+    constexpr int kCount = 100000;
+    std::string text;
+    for (int i = 0; i < kCount; ++i) {
+        text += "Software\\Many\tValue" + std::to_string(i) + "\tREG_DWORD\t" +
+                std::to_string(i * 3) + "\n";
+    }
+    for (int i = 0; i < kCount; ++i) text += "Software\\Keys\\Key" + std::to_string(i) + "\n";
+    TempDir tmp;
+    ASSERT_TRUE(LoadRegistryFile(tmp.Write("many.txt", text).c_str()));
+
+    HKEY many = nullptr, keys = nullptr;
+    ASSERT_EQ(KXRegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\many", 0, 0, &many), ERROR_SUCCESS);
+    ASSERT_EQ(KXRegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Keys", 0, 0, &keys), ERROR_SUCCESS);
+    DWORD values = 0, subKeys = 0;
+    EXPECT_EQ(KXRegQueryInfoKeyW(many, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 &values, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, DWORD(kCount));
+    EXPECT_EQ(KXRegQueryInfoKeyW(keys, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, DWORD(kCount));
+    auto query = [&](const std::u16string& name) {
+        BYTE data[4] = {};
+        DWORD size = 4;
+        const LONG status = KXRegQueryValueExW(many, name.c_str(), nullptr, nullptr, data, &size);
+        return status == ERROR_SUCCESS ? long(data[0] | data[1] << 8 | data[2] << 16) : -1L;
+    };
+    EXPECT_EQ(query(u"value0"), 0);
+    EXPECT_EQ(query(u"VALUE54321"), 54321 * 3);
+    EXPECT_EQ(query(u"Value99999"), 99999 * 3);
+    EXPECT_EQ(query(u"Value100000"), -1);
+    EXPECT_EQ(KXRegDeleteValueW(many, u"Value50000"), ERROR_SUCCESS);
+    EXPECT_EQ(query(u"Value50000"), -1);
+    EXPECT_EQ(query(u"Value50001"), 50001 * 3);
+    EXPECT_EQ(query(u"Value99999"), 99999 * 3);
+    char16_t name[32];
+    DWORD nameLength = 32;
+    EXPECT_EQ(KXRegEnumValueW(many, 50000, name, &nameLength, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name, nameLength), u"Value50001");
+    HKEY key = nullptr;
+    EXPECT_EQ(KXRegOpenKeyExW(keys, u"key77777", 0, 0, &key), ERROR_SUCCESS);
+    EXPECT_EQ(KXRegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(KXRegOpenKeyExW(keys, u"Key100000", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(KXRegCloseKey(many), ERROR_SUCCESS);
+    EXPECT_EQ(KXRegCloseKey(keys), ERROR_SUCCESS);
+}
+
+std::u16string Levels(const char16_t* name, size_t count) {
+    std::u16string path;
+    for (size_t i = 0; i < count; ++i) path += (i ? u"\\" : u"") + std::u16string(name);
+    return path;
+}
+
+TEST_F(RegistryTest, KeysAreAtMost512LevelsDeep) {
+    auto line = [](const char* name, size_t levels) {
+        std::string path;
+        for (size_t i = 0; i < levels; ++i) path += (i ? "\\" : "") + std::string(name);
+        return path + "\tv\tREG_DWORD\t1\n";
+    };
+    TempDir tmp;
+    const std::string file =
+        tmp.Write("deep.txt", line("deep", 512) + line("over", 513) + line("million", 1000000));
+    std::vector<std::u16string> reports;
+    KXSetDebugOutputHook(CollectText, &reports);
+    ASSERT_TRUE(LoadRegistryFile(file.c_str()));
+    KXSetDebugOutputHook(nullptr, nullptr);
+    ASSERT_EQ(reports.size(), 2u);
+    for (const std::u16string& r : reports) EXPECT_NE(r.find(u"512 levels"), std::u16string::npos);
+
+    HKEY deep = nullptr, other = nullptr;
+    ASSERT_EQ(KXRegOpenKeyExW(HKEY_LOCAL_MACHINE, Levels(u"deep", 512).c_str(), 0, 0, &deep),
+              ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(KXRegQueryValueExW(deep, u"v", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 4u);
+    // The refused lines made no key at all, not even their first level.
+    EXPECT_EQ(KXRegOpenKeyExW(HKEY_LOCAL_MACHINE, u"over", 0, 0, &other), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(KXRegOpenKeyExW(HKEY_LOCAL_MACHINE, u"million", 0, 0, &other), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(KXRegOpenKeyExW(HKEY_LOCAL_MACHINE, Levels(u"deep", 1000000).c_str(), 0, 0, &other),
+              ERROR_FILE_NOT_FOUND);
+
+    // Through the calls: a key below the deepest fails and makes nothing; beside it is fine.
+    HKEY made = nullptr;
+    EXPECT_EQ(KXRegCreateKeyExW(deep, u"x", 0, nullptr, 0, 0, nullptr, &made, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(KXRegCreateKeyExW(HKEY_LOCAL_MACHINE, Levels(u"api", 513).c_str(), 0, nullptr, 0, 0,
+                                nullptr, &made, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(KXRegOpenKeyExW(HKEY_LOCAL_MACHINE, u"api", 0, 0, &other), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(KXRegCreateKeyExW(HKEY_LOCAL_MACHINE, (Levels(u"deep", 511) + u"\\\\side\\").c_str(),
+                                0, nullptr, 0, 0, nullptr, &made, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(KXRegCloseKey(made), ERROR_SUCCESS);
+    EXPECT_EQ(KXRegCloseKey(deep), ERROR_SUCCESS);
+}
+
+// Only a regular file of at most 16 MiB is read: a FIFO (which would wait for a writer), a
+// device, a folder or a larger file is refused with a message and the registry stays empty.
+TEST_F(RegistryTest, OnlyRegularFilesOfAtMost16MiBAreRead) {
+    const std::string valid = "Software\\Loaded\tv\tREG_DWORD\t1\n";
+    TempDir tmp;
+    const std::string fifo = tmp / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = tmp.Write("big.txt", valid);
+    ASSERT_EQ(truncate(big.c_str(), 20 << 20), 0);  // the valid line, then 20 MB of NULs
+    const std::string over = tmp.Write("over.txt", valid);
+    ASSERT_EQ(truncate(over.c_str(), (16 << 20) + 1), 0);
+    // Exactly 16 MiB: the valid line, then a comment to the end.
+    const std::string edge =
+        tmp.Write("edge.txt", valid + "#" + std::string((16 << 20) - valid.size() - 1, 'x'));
+
+    struct Case {
+        std::string path;
+        bool loads;
+        const char16_t* message;
+    };
+    const std::vector<Case> cases = {{fifo, false, u"not a regular file"},
+                                     {"/dev/null", false, u"not a regular file"},
+                                     {tmp.path(), false, u"not a regular file"},
+                                     {big, false, u"larger than 16 MiB"},
+                                     {over, false, u"larger than 16 MiB"},
+                                     {edge, true, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::u16string> reports;
+        KXSetDebugOutputHook(CollectText, &reports);
+        {
+            // At first use, as at start-up.
+            ScopedEnv env("KX5_REGISTRY", c.path);
+            ResetRegistry();
+            HKEY key = nullptr;
+            EXPECT_EQ(KXRegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Loaded", 0, 0, &key),
+                      c.loads ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+            if (key) KXRegCloseKey(key);
+        }
+        EXPECT_EQ(LoadRegistryFile(c.path.c_str()), c.loads);
+        KXSetDebugOutputHook(nullptr, nullptr);
+        if (c.message) {
+            ASSERT_EQ(reports.size(), 2u);
+            EXPECT_NE(reports[0].find(c.message), std::u16string::npos);
+        } else {
+            EXPECT_TRUE(reports.empty());
+        }
+    }
+}
+
+// The name index against a plain list: names of a few letters in either case set, deleted
+// and queried in random order (fixed seed); finds, misses and the order all agree.
+TEST_F(RegistryTest, RandomSetsAndDeletesAgreeWithAPlainList) {
+    std::mt19937 random(5);
+    HKEY key = Create(u"Software\\Random");
+    std::vector<Entry> model;  // enumeration order, names as first set
+    auto fold = [](std::u16string s) {
+        for (char16_t& c : s)
+            if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+        return s;
+    };
+    auto find = [&](const std::u16string& name) {
+        for (size_t i = 0; i < model.size(); ++i)
+            if (fold(model[i].name) == fold(name)) return i;
+        return model.size();
+    };
+    for (int step = 0; step < 20000; ++step) {
+        std::u16string name;
+        for (int i = 1 + int(random() % 3); i > 0; --i) {
+            const char16_t c = char16_t(u'a' + random() % 4);
+            name += random() % 2 ? char16_t(c - 32) : c;
+        }
+        const size_t at = find(name);
+        switch (random() % 3) {
+            case 0: {
+                const Bytes data = Dword(DWORD(random()));
+                Set(key, name.c_str(), REG_DWORD, data);
+                if (at == model.size())
+                    model.push_back({name, REG_DWORD, data});
+                else
+                    model[at].data = data;
+                break;
+            }
+            case 1:
+                ASSERT_EQ(KXRegDeleteValueW(key, name.c_str()),
+                          at == model.size() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS);
+                if (at != model.size()) model.erase(model.begin() + long(at));
+                break;
+            default: {
+                BYTE data[4] = {};
+                DWORD size = 4;
+                const LONG status =
+                    KXRegQueryValueExW(key, name.c_str(), nullptr, nullptr, data, &size);
+                ASSERT_EQ(status, at == model.size() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS);
+                if (at != model.size()) {
+                    ASSERT_EQ(Bytes(data, data + 4), model[at].data);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Enumerate(key), model);
+    EXPECT_EQ(KXRegCloseKey(key), ERROR_SUCCESS);
 }
 
 }  // namespace
