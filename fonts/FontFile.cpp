@@ -2,6 +2,7 @@
 #include "fonts/FontFile.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "foundation/Memory.h"
 #include "fonts/ByteReader.h"
@@ -113,6 +114,9 @@ Font* OpenFontFile(const char16_t* path) {
 }
 
 bool CompleteDeferredLoad(Font* font) {
+    // Fonts are shared: two threads creating a font of the same face load its tables once.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
     if (!font || !font->filePath || !font->isTrueType) return false;
     MappedView view(font->filePath);
     if (!view.Data()) return false;

@@ -16,8 +16,6 @@ namespace kx5 {
 
 namespace {
 
-IntRect gLastUpdateRect{0, 0, 0, 0};
-
 // The smallest rectangle holding both (edges left, top, right, bottom).
 IntRect Grow(const IntRect& a, const IntRect& b) {
     const int32_t left = a.x < b.x ? a.x : b.x, top = a.y < b.y ? a.y : b.y;
@@ -29,12 +27,10 @@ IntRect Grow(const IntRect& a, const IntRect& b) {
 
 }  // namespace
 
-IntRect LastTextUpdateRect() { return gLastUpdateRect; }
-
 void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
                   const FixedRect& box, const int32_t* advances, Brush* brush, Graphics* graphics,
-                  const Matrix& world) {
-    gLastUpdateRect = IntRect{0, 0, 0, 0};
+                  const Matrix& world, IntRect* updated) {
+    if (updated) *updated = IntRect{0, 0, 0, 0};
     if (!TheGlyphCache() || !string || !brush || !graphics || font.emHeight <= 0) return;
     GlyphRun run(font, string, length, advances, world);
     if (!run.IsValid()) return;
@@ -62,7 +58,7 @@ void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
     }
     if (complete && graphics->hdc && graphics->dibBacked)
         graphics->FlushRect(update.x, update.y, update.width, update.height);
-    gLastUpdateRect = update;
+    if (updated) *updated = update;
 }
 
 GpStatus DrawTextInBox(Graphics* graphics, Font* font, const char16_t* string, int32_t length,
