@@ -21,7 +21,6 @@ namespace {
 Fixed I(int v) { return KXFixedFromInt(v); }
 Fixed R(int num, int den) { return KXFixedFromRatio(num, den); }
 GpBrush* B(GpSolidFill* brush) { return reinterpret_cast<GpBrush*>(brush); }
-GpImage* AsImage(GpBitmap* bitmap) { return reinterpret_cast<GpImage*>(bitmap); }
 
 constexpr WCHAR kResourceFont[] = u"ThreadsResourceSans";
 
@@ -73,27 +72,38 @@ class Canvas {
 };
 
 // A 24-bit source image with a pattern that shows every filter's taps: stripes and a ramp.
-GpBitmap* PatternImage() {
-    constexpr int kW = 23, kH = 17;
-    static uint8_t pixels[kH][(kW * 3 + 3) & ~3];  // written once, before any thread starts
-    for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            pixels[y][3 * x] = uint8_t((x * 11 + y * 3) & 0xFF);
-            pixels[y][3 * x + 1] = uint8_t(((x / 3 + y / 2) & 1) ? 0xF0 : 0x20);
-            pixels[y][3 * x + 2] = uint8_t(y * 15);
+// Each thread makes its own (and its own pixels, which outlive the bitmap).
+class PatternImage {
+  public:
+    PatternImage() : pixels_(size_t(kStride) * kH) {
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                uint8_t* p = &pixels_[size_t(y) * kStride + size_t(x) * 3];
+                p[0] = uint8_t((x * 11 + y * 3) & 0xFF);
+                p[1] = uint8_t(((x / 3 + y / 2) & 1) ? 0xF0 : 0x20);
+                p[2] = uint8_t(y * 15);
+            }
         }
+        BITMAPINFO info;
+        memset(&info, 0, sizeof info);
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = kW;
+        info.bmiHeader.biHeight = -kH;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        if (KXGdipCreateBitmapFromGdiDib(&info, pixels_.data(), &bitmap_) != Ok) bitmap_ = nullptr;
     }
-    BITMAPINFO info;
-    memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kW;
-    info.bmiHeader.biHeight = -kH;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    GpBitmap* bitmap = nullptr;
-    return KXGdipCreateBitmapFromGdiDib(&info, pixels, &bitmap) == Ok ? bitmap : nullptr;
-}
+    ~PatternImage() { KXGdipDisposeImage(image()); }
+    PatternImage(const PatternImage&) = delete;
+    PatternImage& operator=(const PatternImage&) = delete;
+    GpImage* image() const { return reinterpret_cast<GpImage*>(bitmap_); }
+
+  private:
+    static constexpr int kW = 23, kH = 17, kStride = (kW * 3 + 3) & ~3;
+    std::vector<uint8_t> pixels_;
+    GpBitmap* bitmap_ = nullptr;
+};
 
 // What the work records: one picture per part, or the first failure.
 struct Outcome {
@@ -123,7 +133,13 @@ void DrawScenes(Outcome* out) {
 }
 
 // One image enlarged, reduced and sheared at every interpolation mode.
-void DrawImages(GpBitmap* image, Outcome* out) {
+void DrawImages(Outcome* out) {
+    const PatternImage pattern;
+    GpImage* image = pattern.image();
+    if (!image) {
+        out->Fail("image");
+        return;
+    }
     for (InterpolationMode mode = InterpolationModeDefault;
          mode <= InterpolationModeHighQualityBicubic; ++mode) {
         Canvas c(96, 64);
@@ -132,9 +148,9 @@ void DrawImages(GpBitmap* image, Outcome* out) {
             continue;
         }
         const GpPoint sheared[3] = {{50, 4}, {92, 14}, {44, 60}};
-        if (KXGdipDrawImageRectI(c.g, AsImage(image), 1, 1, 45, 40) != Ok ||
-            KXGdipDrawImageRectI(c.g, AsImage(image), 2, 44, 11, 9) != Ok ||
-            KXGdipDrawImagePointsI(c.g, AsImage(image), sheared, 3) != Ok) {
+        if (KXGdipDrawImageRectI(c.g, image, 1, 1, 45, 40) != Ok ||
+            KXGdipDrawImageRectI(c.g, image, 2, 44, 11, 9) != Ok ||
+            KXGdipDrawImagePointsI(c.g, image, sheared, 3) != Ok) {
             out->Fail("image mode " + std::to_string(mode));
         }
         out->pictures.push_back(c.Pixels());
@@ -262,10 +278,10 @@ void DrawText(GpFont* shared, int thread, int round, Outcome* out) {
 
 // Everything once, as thread `thread` does it; round varies the work from one round to the
 // next.
-Outcome Work(GpBitmap* image, GpFont* shared, int thread, int round) {
+Outcome Work(GpFont* shared, int thread, int round) {
     Outcome out;
     DrawScenes(&out);
-    DrawImages(image, &out);
+    DrawImages(&out);
     DrawShapes(round, &out);
     DrawText(shared, thread, round, &out);
     PlaceGlyphs(&out);
@@ -293,17 +309,13 @@ class Threads : public ::testing::Test {
             GTEST_SKIP() << "NimbusSans-Regular.otf is not installed";
         added_ = true;
         ASSERT_NE(KXGdipSelectFont(kResourceFont), 0);
-        image_ = PatternImage();
-        ASSERT_NE(image_, nullptr);
     }
     void TearDown() override {
         KXGdipDeleteFont(shared_);
-        KXGdipDisposeImage(AsImage(image_));
         if (added_) KXGdipRemoveFontResource(kResourceFont);
         if (started_) KXGdiplusShutdown(0);
     }
 
-    GpBitmap* image_ = nullptr;
     GpFont* shared_ = nullptr;
 
   private:
@@ -319,10 +331,10 @@ TEST_F(Threads, EveryThreadDrawsWhatOneThreadAloneDraws) {
     std::vector<std::vector<Outcome>> reference(kMostThreads);
     for (int t = 0; t < kMostThreads; ++t) {
         for (int round = 0; round < kRounds; ++round) {
-            reference[size_t(t)].push_back(Work(image_, shared_, t, round));
+            reference[size_t(t)].push_back(Work(shared_, t, round));
             ASSERT_EQ(reference[size_t(t)].back().failure, "");
         }
-        ASSERT_EQ(Work(image_, shared_, t, 0).pictures, reference[size_t(t)][0].pictures);
+        ASSERT_EQ(Work(shared_, t, 0).pictures, reference[size_t(t)][0].pictures);
     }
     for (const int threads : {2, 4, kMostThreads}) {
         std::vector<std::vector<Outcome>> results{static_cast<size_t>(threads)};
@@ -331,7 +343,7 @@ TEST_F(Threads, EveryThreadDrawsWhatOneThreadAloneDraws) {
         for (int t = 0; t < threads; ++t) {
             workers.emplace_back([&, t] {
                 for (int round = 0; round < kRounds; ++round)
-                    results[size_t(t)][size_t(round)] = Work(image_, shared_, t, round);
+                    results[size_t(t)][size_t(round)] = Work(shared_, t, round);
             });
         }
         for (std::thread& w : workers) w.join();
@@ -363,7 +375,7 @@ TEST_F(Threads, StartsAndShutdownsFromManyThreadsKeepTheCount) {
         });
     }
     for (std::thread& w : workers) w.join();
-    const Outcome after = Work(image_, shared_, 0, 0);
+    const Outcome after = Work(shared_, 0, 0);
     EXPECT_EQ(after.failure, "");
 }
 
