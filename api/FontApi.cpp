@@ -56,10 +56,7 @@ GpStatus KXGdipCreateFont(const GpFontFamily* fontFamily, Fixed emSize, INT styl
         return GenericError;
     }
     kx5::CompleteDeferredLoad(found);
-    // Every font of the face is this one object: threads that create it alike, at once, leave
-    // it unwritten.
-    if (found->size != emSize) found->size = emSize;
-    if (found->unit != uint32_t(unit)) found->unit = uint32_t(unit);
+    kx5::SetFontSize(found, emSize, uint32_t(unit));
     *font = ToHandle(found);
     return Ok;
 }

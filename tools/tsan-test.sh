@@ -10,8 +10,9 @@ flags="-fsanitize=thread -fno-omit-frame-pointer -g"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" \
     -DCMAKE_C_FLAGS_RELEASE="-O1" -DKX5_CROSS_TESTS=OFF -DKX5_SANITIZE_TESTS=OFF \
     -DKX5_TSAN_TESTS=OFF -DKX5_FUZZ_TESTS=OFF -DKX5_BUILD_BENCH=OFF -DKX5_BUILD_TOOLS=OFF \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
+    >/dev/null
 cmake --build "$build" --target kx5threadtests
 export KX5_ROOT="$build/root"
 log=$(mktemp)

@@ -379,4 +379,59 @@ TEST_F(Threads, StartsAndShutdownsFromManyThreadsKeepTheCount) {
     EXPECT_EQ(after.failure, "");
 }
 
+// Threads that each hold a start of their own while they draw may start and stop the library
+// from nothing, in any order: the first start builds the installed collection, the last
+// shutdown destroys it and every glyph cache, and every thread's text is the same each time.
+TEST(ThreadStarts, ThreadsEachHoldingAStartDrawTheSameText) {
+    ASSERT_EQ(KXGdiplusStartup(nullptr, nullptr, nullptr), Ok);
+    GpFontFamily* family = nullptr;
+    const bool fonts = KXGdipCreateFontFamilyFromName(u"DejaVu Serif", nullptr, &family) == Ok;
+    KXGdipDeleteFontFamily(family);
+    KXGdiplusShutdown(0);
+    if (!fonts) GTEST_SKIP() << "DejaVu Serif is not installed";
+    // Text in a face and size every thread shares, started and stopped around each picture.
+    const auto picture = [](std::vector<uint8_t>* pixels) {
+        if (KXGdiplusStartup(nullptr, nullptr, nullptr) != Ok) return false;
+        bool ok = false;
+        {
+            Canvas c(120, 30);
+            GpFontFamily* serif = nullptr;
+            GpFont* font = nullptr;
+            GpSolidFill* ink = nullptr;
+            const FixedRect at{I(2), I(2), 0, 0};
+            ok = c.Ready() &&
+                 KXGdipCreateFontFamilyFromName(u"DejaVu Serif", nullptr, &serif) == Ok &&
+                 KXGdipCreateFont(serif, I(15), FontStyleRegular, UnitPixel, &font) == Ok &&
+                 KXGdipCreateSolidFill(0xFF000000, &ink) == Ok &&
+                 KXGdipDrawString(c.g, u"Started: Qwfy", -1, font, &at, nullptr, B(ink)) == Ok;
+            KXGdipDeleteBrush(B(ink));
+            KXGdipDeleteFont(font);
+            KXGdipDeleteFontFamily(serif);
+            *pixels = c.Pixels();
+        }
+        KXGdiplusShutdown(0);
+        return ok;
+    };
+    std::vector<uint8_t> want;
+    ASSERT_TRUE(picture(&want));
+    constexpr int kThreads = 8, kTimes = 4;
+    std::vector<std::vector<std::vector<uint8_t>>> got(kThreads);
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&, t] {
+            got[size_t(t)].resize(kTimes);
+            for (int i = 0; i < kTimes; ++i)
+                if (!picture(&got[size_t(t)][size_t(i)])) ++failures[size_t(t)];
+        });
+    }
+    for (std::thread& w : workers) w.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(failures[size_t(t)], 0) << "thread " << t;
+        for (int i = 0; i < kTimes; ++i)
+            EXPECT_TRUE(got[size_t(t)][size_t(i)] == want) << "thread " << t << ", time " << i;
+    }
+    EXPECT_EQ(KXGdipCreateFontFamilyFromName(u"DejaVu Serif", nullptr, &family), GenericError);
+}
+
 }  // namespace
