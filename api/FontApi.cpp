@@ -56,8 +56,7 @@ GpStatus KXGdipCreateFont(const GpFontFamily* fontFamily, Fixed emSize, INT styl
         return GenericError;
     }
     kx5::CompleteDeferredLoad(found);
-    found->size = emSize;
-    found->unit = uint32_t(unit);
+    kx5::SetFontSize(found, emSize, uint32_t(unit));
     *font = ToHandle(found);
     return Ok;
 }

@@ -1,6 +1,8 @@
 // Brush: cache bookkeeping shared by every brush type.
 #include "brushes/Brush.h"
 
+#include <atomic>
+
 #include "foundation/Memory.h"
 #include "graphics/Graphics.h"
 #include "surfaces/Bitmap.h"
@@ -9,20 +11,21 @@ namespace kx5 {
 
 namespace {
 
-int32_t gBrushCacheBytes = 0;
+// Shared by every thread's brushes: kept with atomic adds, read as a plain total.
+std::atomic<int32_t> gBrushCacheBytes{0};
 
 int32_t CacheSize(const Bitmap* bitmap) { return bitmap->stride * bitmap->height; }
 
 }  // namespace
 
-int32_t BrushCacheBytes() { return gBrushCacheBytes; }
+int32_t BrushCacheBytes() { return gBrushCacheBytes.load(std::memory_order_relaxed); }
 
 Brush::~Brush() { DropCache(); }
 
 GpStatus Brush::Release(Bitmap* released) {
     if (!cache || released != cache) return InvalidParameter;
     if (useCount > 0) --useCount;
-    if (useCount != 0 || gBrushCacheBytes <= kBrushCacheBudget) return Ok;
+    if (useCount != 0 || BrushCacheBytes() <= kBrushCacheBudget) return Ok;
     DropCache();
     return Ok;
 }
@@ -31,7 +34,7 @@ void Brush::MapToCache(int32_t*, int32_t*) const {}
 
 void Brush::AdoptCache(Bitmap* bitmap) {
     cache = bitmap;
-    gBrushCacheBytes += CacheSize(bitmap);
+    gBrushCacheBytes.fetch_add(CacheSize(bitmap), std::memory_order_relaxed);
 }
 
 bool Brush::CacheFits(const Graphics* graphics) const {
@@ -41,7 +44,7 @@ bool Brush::CacheFits(const Graphics* graphics) const {
 
 void Brush::DropCache() {
     if (!cache) return;
-    gBrushCacheBytes -= CacheSize(cache);
+    gBrushCacheBytes.fetch_sub(CacheSize(cache), std::memory_order_relaxed);
     Delete(cache);
     cache = nullptr;
 }

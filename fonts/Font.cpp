@@ -29,6 +29,45 @@ char16_t* CopyWide(const char16_t* text) {
     return copy;
 }
 
+namespace {
+
+// The calling thread's outline targets: few are set at once (a draw sets one and restores the
+// one before), so a short list is searched.
+struct TargetSetting {
+    const OutlineTarget* key;
+    Path* path;
+};
+constexpr int kTargetSettings = 16;
+thread_local TargetSetting tTargets[kTargetSettings] = {};
+
+}  // namespace
+
+void OutlineTarget::Set(Path* path) {
+    TargetSetting* free = nullptr;
+    for (TargetSetting& t : tTargets) {
+        if (t.key == this) {
+            if (path) {
+                t.path = path;
+            } else {
+                t = TargetSetting{nullptr, nullptr};
+            }
+            return;
+        }
+        if (!t.key && !free) free = &t;
+    }
+    if (!path) return;
+    // All taken: the last setting gives way (more fonts than this at once is not a pattern
+    // the library itself has).
+    if (!free) free = &tTargets[kTargetSettings - 1];
+    *free = TargetSetting{this, path};
+}
+
+Path* OutlineTarget::Get() const {
+    for (const TargetSetting& t : tTargets)
+        if (t.key == this) return t.path;
+    return nullptr;
+}
+
 Font::~Font() {
     Free(filePath);
     Delete(family);

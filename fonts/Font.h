@@ -18,6 +18,29 @@ class Graphics;
 class Matrix;
 class Path;
 
+// Where a font's RenderGlyph appends outlines. It reads and writes like a Path*, but the value
+// belongs to the calling thread: threads drawing with the same font (fonts are shared by every
+// handle of a face) never append to each other's paths. A font keeps it at a fixed place, so
+// its address is the key.
+class OutlineTarget {
+public:
+    OutlineTarget() = default;
+    ~OutlineTarget() { Set(nullptr); }  // the destroying thread's setting
+    OutlineTarget(const OutlineTarget&) = delete;
+    OutlineTarget& operator=(const OutlineTarget&) = delete;
+    OutlineTarget& operator=(Path* path) {
+        Set(path);
+        return *this;
+    }
+    operator Path*() const { return Get(); }
+    Path* operator->() const { return Get(); }
+    Path& operator*() const { return *Get(); }
+
+private:
+    void Set(Path* path);
+    Path* Get() const;
+};
+
 class Font {
 public:
     Font() = default;
@@ -53,7 +76,7 @@ public:
     Fixed size = 0;
     FontFamily* family = nullptr;  // owned
     bool isTrueType = false;
-    Path* outlineTarget = nullptr;  // not owned
+    OutlineTarget outlineTarget;  // not owned; null until set
     char16_t* familyName = nullptr;
     char16_t* secondName = nullptr;
     char16_t* filePath = nullptr;

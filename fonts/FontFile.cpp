@@ -2,6 +2,7 @@
 #include "fonts/FontFile.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "foundation/Memory.h"
 #include "fonts/ByteReader.h"
@@ -112,7 +113,15 @@ Font* OpenFontFile(const char16_t* path) {
     return CreateFontFromData(path, view.Data(), view.Size());
 }
 
+namespace {
+
+// Fonts are shared: threads creating a font of the same face at once take turns.
+std::mutex gFontSetupLock;
+
+}  // namespace
+
 bool CompleteDeferredLoad(Font* font) {
+    std::lock_guard<std::mutex> hold(gFontSetupLock);
     if (!font || !font->filePath || !font->isTrueType) return false;
     MappedView view(font->filePath);
     if (!view.Data()) return false;
@@ -120,6 +129,12 @@ bool CompleteDeferredLoad(Font* font) {
     if (!tt->LoadDeferredTables(ByteReader(view.Data(), view.Size()))) return false;
     font->FreeFilePath();
     return true;
+}
+
+void SetFontSize(Font* font, Fixed size, uint32_t unit) {
+    std::lock_guard<std::mutex> hold(gFontSetupLock);
+    if (font->size != size) font->size = size;
+    if (font->unit != unit) font->unit = unit;
 }
 
 }  // namespace kx5

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/Fixed.h"
+
 namespace kx5 {
 
 class Font;
@@ -23,5 +25,10 @@ Font* OpenFontFile(const char16_t* path);
 // (already complete, or made from memory) returns false at once. A file that cannot be mapped
 // or tables that fail leave the path, so a later call tries again.
 bool CompleteDeferredLoad(Font* font);
+
+// Sets the size and unit that every handle of the font sees. Like CompleteDeferredLoad it runs
+// under a lock, and writes only what changes: threads making a font of one face at one size
+// at once leave it as they found it.
+void SetFontSize(Font* font, Fixed size, uint32_t unit);
 
 }  // namespace kx5

@@ -1,6 +1,8 @@
 // GlyphCache: the two-level table, its chains and the first-in, first-out eviction.
 #include "fonts/GlyphCache.h"
 
+#include <atomic>
+
 #include <cstring>
 #include <new>
 
@@ -13,7 +15,7 @@ namespace kx5 {
 
 namespace {
 
-uint64_t gMaskGeneration = 1;
+std::atomic<uint64_t> gMaskGeneration{1};
 
 bool SameName(const char16_t* a, const char16_t* b) {
     a = NameOrEmpty(a);

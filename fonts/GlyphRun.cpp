@@ -1,6 +1,8 @@
 // GlyphRun: character plans, the memo of a run and the walk shared by drawing and measuring.
 #include "fonts/GlyphRun.h"
 
+#include <atomic>
+
 #include "fonts/GlyphCache.h"
 #include "fonts/GlyphMask.h"
 #include "fonts/TrueTypeFont.h"
@@ -79,8 +81,9 @@ struct RunMemoEntry {
     uint32_t planned;     // the memo's stamp when planned
 };
 
-// Plans depend on the font's size, unit and em height, masks also on the cache name and the
-// world's linear part: the key. A change of key raises the stamp, which unplans every entry.
+// Plans depend on the font's size, unit and em height, masks also on the cache name, the
+// world's linear part and the glyph cache that holds them (each thread has its own): the
+// key. A change of key raises the stamp, which unplans every entry.
 struct RunMemo {
     static constexpr uint32_t kSize = 256;
     RunMemoEntry entries[kSize];
@@ -89,7 +92,9 @@ struct RunMemo {
     uint32_t unit = 0;
     Matrix m;
     char16_t* cacheName = nullptr;
-    bool busy = false;  // a kept run uses it; a nested run makes its own
+    const GlyphCache* cache = nullptr;
+    // A kept run uses it; a nested run, or one on another thread meanwhile, makes its own.
+    std::atomic<bool> busy{false};
     RunMemo() {
         for (RunMemoEntry& e : entries) e.planned = 0;
     }
@@ -122,9 +127,9 @@ bool SameLinear(const Matrix& a, const Matrix& b) {
 }
 
 // The memo made ready for a run of font under m: false when the cache name cannot be made.
-bool Adopt(RunMemo& memo, const Font& font, const Matrix& m) {
+bool Adopt(RunMemo& memo, const Font& font, const Matrix& m, const GlyphCache* cache) {
     bool same = memo.size == font.size && memo.unit == font.unit &&
-                memo.emHeight == font.emHeight && SameLinear(memo.m, m);
+                memo.emHeight == font.emHeight && SameLinear(memo.m, m) && memo.cache == cache;
     if (!IsCacheNameOf(memo.cacheName, font)) {
         Free(memo.cacheName);
         memo.cacheName = TextCacheName(font);
@@ -135,8 +140,20 @@ bool Adopt(RunMemo& memo, const Font& font, const Matrix& m) {
         memo.Unplan();
         memo.size = font.size, memo.unit = font.unit, memo.emHeight = font.emHeight;
         memo.m = m;
+        memo.cache = cache;
     }
     return true;
+}
+
+// The font's kept memo, made by the first run that asks; null without memory for it.
+RunMemo* KeptMemo(TrueTypeFont& font) {
+    RunMemo* memo = font.runMemo.load(std::memory_order_acquire);
+    if (memo) return memo;
+    RunMemo* made = New<RunMemo>();
+    if (!made) return nullptr;
+    if (font.runMemo.compare_exchange_strong(memo, made, std::memory_order_acq_rel)) return made;
+    Delete(made);
+    return memo;
 }
 
 }  // namespace
@@ -147,19 +164,19 @@ GlyphRun::GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
       wx(world.dx), wy(world.dy), cache(TheGlyphCache()), cacheName(nullptr), ownName(nullptr),
       previousTarget(font.outlineTarget), memo(nullptr), ownMemo(false) {
     m.SetTranslation(0, 0);
-    if (kept && !font.runMemo) font.runMemo = New<RunMemo>();
-    if (kept && font.runMemo && !font.runMemo->busy) {
-        memo = font.runMemo;
+    RunMemo* shared = kept ? KeptMemo(font) : nullptr;
+    if (shared && !shared->busy.exchange(true, std::memory_order_acquire)) {
+        memo = shared;
     } else {
         memo = New<RunMemo>();
         ownMemo = true;
     }
-    if (memo && !Adopt(*memo, font, m)) {
+    if (memo && !Adopt(*memo, font, m, cache)) {
         if (ownMemo) Delete(memo);
+        else memo->busy.store(false, std::memory_order_release);
         memo = nullptr;
     }
     if (memo) {
-        memo->busy = !ownMemo;
         cacheName = memo->cacheName;
     } else {
         cacheName = ownName = TextCacheName(font);
@@ -177,7 +194,7 @@ GlyphRun::~GlyphRun() {
     if (ownMemo) {
         Delete(memo);
     } else if (memo) {
-        memo->busy = false;
+        memo->busy.store(false, std::memory_order_release);
     }
     Free(ownName);
 }

@@ -4,6 +4,8 @@
 //
 // The collection record lives in static storage, so building it needs no allocation that
 // could fail the library's start; fonts that cannot be read or allocated are left out.
+#include <atomic>
+
 #include "fonts/Font.h"
 #include "fonts/FontCollection.h"
 #include "fonts/FontFamily.h"
@@ -16,7 +18,8 @@ namespace kx5 {
 namespace {
 
 FontCollection gInstalled;
-bool gBuilt = false;
+// Set last by a build, cleared first by a destroy; read by any thread.
+std::atomic<bool> gBuilt{false};
 
 constexpr char16_t kFontFolder[] = u"\\Windows\\";
 constexpr char16_t kFontPattern[] = u"\\Windows\\*.TTF";
@@ -103,14 +106,14 @@ void BuildInstalledFontCollection() {
     builder.AddFontFolder();
     builder.AddRegisteredFonts();
     gInstalled.Adopt(builder.list, builder.fonts, builder.families);
-    gBuilt = true;
+    gBuilt.store(true, std::memory_order_release);
 }
 
 void DestroyInstalledFontCollection() {
+    gBuilt.store(false, std::memory_order_release);
     gInstalled.Clear();
-    gBuilt = false;
 }
 
-FontCollection* InstalledFontCollection() { return gBuilt ? &gInstalled : nullptr; }
+FontCollection* InstalledFontCollection() { return gBuilt.load(std::memory_order_acquire) ? &gInstalled : nullptr; }
 
 }  // namespace kx5

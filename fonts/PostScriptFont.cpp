@@ -160,8 +160,14 @@ uint32_t PostScriptFont::NameToGlyph(const char* name) const {
     return 0;
 }
 
+CharstringMachine& PostScriptFont::Machine() {
+    static thread_local CharstringMachine machine;
+    return machine;
+}
+
 bool PostScriptFont::AppendGlyphOutline(uint32_t glyph) {
     if (glyph == 0 || glyph >= glyphCount || !charstrings || !outlineTarget) return false;
+    CharstringMachine& machine = Machine();
     machine.stems = 0;
     machine.depth = 0;
     machine.othersubrDepth = 0;

@@ -59,7 +59,9 @@ class PostScriptFont : public Font {
     ByteString* fontNames = nullptr;  // fontCount
     TopDictRecord topDict;            // of the first font
     bool isType1 = false;
-    CharstringMachine machine;
+    // The interpreter's state, the calling thread's own: threads placing glyphs of the same
+    // font never run in each other's state. Every glyph starts it afresh and leaves it reset.
+    static CharstringMachine& Machine();
 
   private:
     bool LoadCff(ByteReader data);

@@ -1,6 +1,8 @@
 // The resource font list.
 #include "fonts/ResourceFontList.h"
 
+#include <mutex>
+
 #include "foundation/Memory.h"
 #include "foundation/platform/WideString.h"
 #include "fonts/Font.h"
@@ -14,6 +16,9 @@ struct Node {
     Node* next;
 };
 
+// The list and the selection change under this lock; a font they hand out is the caller's to
+// use until it removes it.
+std::mutex gListLock;
 Node* gHead = nullptr;
 Node* gSelected = nullptr;
 
@@ -39,6 +44,7 @@ Node** Find(const char16_t* name) {
 }  // namespace
 
 bool AddResourceFont(Font* font, bool* duplicate) {
+    std::lock_guard<std::mutex> lock(gListLock);
     Node** link = Find(LookupName(font));
     *duplicate = *link != nullptr;
     if (*duplicate) return false;
@@ -50,6 +56,7 @@ bool AddResourceFont(Font* font, bool* duplicate) {
 }
 
 bool RemoveResourceFont(const char16_t* name) {
+    std::lock_guard<std::mutex> lock(gListLock);
     const bool selected = gSelected && SameName(LookupName(gSelected->font), NameOrEmpty(name));
     Node** link = Find(name);
     Node* node = *link;
@@ -61,17 +68,25 @@ bool RemoveResourceFont(const char16_t* name) {
     return true;
 }
 
-bool ResourceFontListIsEmpty() { return gHead == nullptr; }
+bool ResourceFontListIsEmpty() {
+    std::lock_guard<std::mutex> lock(gListLock);
+    return gHead == nullptr;
+}
 
 bool SelectResourceFont(const char16_t* name) {
+    std::lock_guard<std::mutex> lock(gListLock);
     Node* node = *Find(name);
     if (node) gSelected = node;
     return node != nullptr;
 }
 
-Font* SelectedResourceFont() { return gSelected ? gSelected->font : nullptr; }
+Font* SelectedResourceFont() {
+    std::lock_guard<std::mutex> lock(gListLock);
+    return gSelected ? gSelected->font : nullptr;
+}
 
 void ClearResourceFonts() {
+    std::lock_guard<std::mutex> lock(gListLock);
     while (gHead) {
         Node* node = gHead;
         gHead = node->next;

@@ -16,8 +16,6 @@ namespace kx5 {
 
 namespace {
 
-IntRect gLastUpdateRect{0, 0, 0, 0};
-
 // The smallest rectangle holding both (edges left, top, right, bottom).
 IntRect Grow(const IntRect& a, const IntRect& b) {
     const int32_t left = a.x < b.x ? a.x : b.x, top = a.y < b.y ? a.y : b.y;
@@ -49,8 +47,8 @@ bool VisibleArea(const Graphics& graphics, IntRect* visible) {
 
 void DrawRun(TrueTypeFont& font, const char16_t* string, int32_t length, const FixedRect& box,
              const int32_t* advances, Brush* brush, Graphics* graphics, const Matrix& world,
-             bool kept) {
-    gLastUpdateRect = IntRect{0, 0, 0, 0};
+             bool kept, IntRect* updated) {
+    if (updated) *updated = IntRect{0, 0, 0, 0};
     if (!TheGlyphCache() || !string || !brush || !graphics || font.emHeight <= 0) return;
     GlyphRun run(font, string, length, advances, world, kept);
     if (!run.IsValid()) return;
@@ -87,23 +85,21 @@ void DrawRun(TrueTypeFont& font, const char16_t* string, int32_t length, const F
     }
     if (complete && graphics->hdc && graphics->dibBacked)
         graphics->FlushRect(update.x, update.y, update.width, update.height);
-    gLastUpdateRect = update;
+    if (updated) *updated = update;
 }
 
 }  // namespace
 
-IntRect LastTextUpdateRect() { return gLastUpdateRect; }
-
 void DrawGlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
                   const FixedRect& box, const int32_t* advances, Brush* brush, Graphics* graphics,
-                  const Matrix& world) {
-    DrawRun(font, string, length, box, advances, brush, graphics, world, true);
+                  const Matrix& world, IntRect* updated) {
+    DrawRun(font, string, length, box, advances, brush, graphics, world, true, updated);
 }
 
 void DrawGlyphRunReference(TrueTypeFont& font, const char16_t* string, int32_t length,
                            const FixedRect& box, const int32_t* advances, Brush* brush,
-                           Graphics* graphics, const Matrix& world) {
-    DrawRun(font, string, length, box, advances, brush, graphics, world, false);
+                           Graphics* graphics, const Matrix& world, IntRect* updated) {
+    DrawRun(font, string, length, box, advances, brush, graphics, world, false, updated);
 }
 
 GpStatus DrawTextInBox(Graphics* graphics, Font* font, const char16_t* string, int32_t length,

@@ -32,11 +32,11 @@ TrueTypeFont::~TrueTypeFont() {
     Free(horizontalMetrics);
     FreeDeferredTables();
     Free(directory);
-    DeleteRunMemo(runMemo);
+    DeleteRunMemo(runMemo.load());
 }
 
 void TrueTypeFont::FreeDeferredTables() {
-    ForgetRunMemo(runMemo);
+    ForgetRunMemo(runMemo.load());
     Free(glyphOffsets);
     glyphOffsets = nullptr;
     for (uint32_t i = 0; i < numCmapSubtables; ++i) Delete(cmapSubtables[i]);

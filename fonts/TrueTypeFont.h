@@ -6,6 +6,8 @@
 // lacks leaves its fields 0.
 #pragma once
 
+#include <atomic>
+
 #include "fonts/ByteReader.h"
 #include "fonts/Font.h"
 #include "fonts/FontFamily.h"
@@ -93,7 +95,9 @@ public:
     uint16_t winAscent = 0;
     uint16_t winDescent = 0;
     uint8_t styleNameFit = kStyleNameOther;  // of the subfamily name (FontFamily.h)
-    RunMemo* runMemo = nullptr;  // owned: text runs' plans and masks, kept between runs
+    // Owned: text runs' plans and masks, kept between runs. Made once by the first run that
+    // wants it; fonts are shared between threads, so a run takes it only while no other does.
+    std::atomic<RunMemo*> runMemo{nullptr};
 
 private:
     // The table's bytes, an empty reader (not failed) for a table the font lacks, or a failed

@@ -19,7 +19,7 @@ enum class Flow { Continue, Return, End };
 
 class Interpreter {
   public:
-    explicit Interpreter(PostScriptFont& font) : font_(font), m_(font.machine) {}
+    explicit Interpreter(PostScriptFont& font) : font_(font), m_(PostScriptFont::Machine()) {}
 
     Flow Run(const uint8_t* code, uint32_t length, int nesting);
 
@@ -336,7 +336,7 @@ uint32_t SubroutineBias(uint32_t count) {
 }
 
 void EndGlyph(PostScriptFont& font) {
-    CharstringMachine& m = font.machine;
+    CharstringMachine& m = PostScriptFont::Machine();
     if (!m.noSubpath && font.outlineTarget) {
         font.outlineTarget->AddLine(m.current, m.start);
         font.outlineTarget->CloseFigure();
@@ -349,7 +349,7 @@ void EndGlyph(PostScriptFont& font) {
 bool RunCharstring(PostScriptFont& font, const uint8_t* code, uint32_t length) {
     Interpreter interpreter(font);
     if (interpreter.Run(code, length, 0) != Flow::End) return true;
-    if (!font.machine.noSubpath) EndGlyph(font);
+    if (!PostScriptFont::Machine().noSubpath) EndGlyph(font);
     return false;
 }
 

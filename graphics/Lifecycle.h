@@ -1,5 +1,6 @@
 // The library's start count and the global objects the first start creates, the installed
-// font collection and the glyph cache; and the two default brushes, which outlive them.
+// font collection and the glyph caches; and the two default brushes, which outlive them.
+// Starts and shutdowns may come from any thread.
 #pragma once
 
 #include "kx5gdip.h"
@@ -12,11 +13,12 @@ class SolidBrush;
 
 constexpr uint32_t kGlyphCacheCapacity = 4000;
 
-// The first start builds the installed font collection, creates the glyph cache (OutOfMemory,
-// the count left at 0, when it cannot be had; the collection is then destroyed again).
+// The first start builds the installed font collection, creates the calling thread's glyph
+// cache (OutOfMemory, the count left at 0, when it cannot be had; the collection is then
+// destroyed again).
 GpStatus Startup();
-// The last matching shutdown destroys the collection and the glyph cache, in that order; a
-// shutdown without a start is ignored.
+// The last matching shutdown destroys the collection and every thread's glyph cache, in that
+// order; a shutdown without a start is ignored. No other thread may be drawing then.
 void Shutdown();
 int32_t StartCount();
 
@@ -27,7 +29,9 @@ SolidBrush* DefaultWhiteBrush();
 SolidBrush* DefaultBlackBrush();
 // Whether brush is one of the two (which nothing may destroy or recolour).
 bool IsDefaultBrush(const Brush* brush);
-// Null while the library is stopped.
+// The calling thread's glyph cache, made on its first use after a start (each thread keeps
+// its own, so a mask in use is never evicted by another thread). Null while the library is
+// stopped, or when a thread's cache cannot be allocated.
 GlyphCache* TheGlyphCache();
 
 }  // namespace kx5

@@ -7,16 +7,21 @@ namespace kx5 {
 uint8_t gBlendTable[256][256];
 
 namespace {
-bool gBlendTableBuilt = false;
-}
 
-void EnsureBlendTable() {
-    if (gBlendTableBuilt) return;
+bool BuildBlendTable() {
     for (uint64_t a = 0; a < 256; ++a) {
         const uint64_t q = (a << 32) / 0xFF0000;
         for (uint64_t b = 0; b < 256; ++b) gBlendTable[a][b] = uint8_t((b * (q << 16)) >> 32);
     }
-    gBlendTableBuilt = true;
+    return true;
+}
+
+}  // namespace
+
+// Built once, by the first thread to need it; the others wait for it to be complete.
+void EnsureBlendTable() {
+    static const bool built = BuildBlendTable();
+    (void)built;
 }
 
 }  // namespace kx5

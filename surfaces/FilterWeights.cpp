@@ -7,8 +7,15 @@
 
 namespace kx5 {
 
-FilterWeightCache gHorizontalWeights;
-FilterWeightCache gVerticalWeights;
+FilterWeightCache& HorizontalWeights() {
+    static thread_local FilterWeightCache cache;
+    return cache;
+}
+
+FilterWeightCache& VerticalWeights() {
+    static thread_local FilterWeightCache cache;
+    return cache;
+}
 
 FilterWeightCache::~FilterWeightCache() {
     for (FilterWeights*& e : entries) {

@@ -1,5 +1,6 @@
 // FilterWeights: the normalised sinc taps of image resampling along one axis, and the two
-// process-wide caches that keep them per 1/128-pixel bucket of the sample position.
+// caches that keep them per 1/128-pixel bucket of the sample position. Each thread has its
+// own pair, so a draw never reads taps another thread's draw is replacing.
 #pragma once
 
 #include "foundation/Fixed.h"
@@ -30,8 +31,9 @@ inline bool FilterStepUsable(int32_t k, Fixed step) {
            FixedDiv(FixedFromInt(2 * k), step) <= FixedFromInt(kMaxFilterTaps);
 }
 
-extern FilterWeightCache gHorizontalWeights;
-extern FilterWeightCache gVerticalWeights;
+// The calling thread's caches, freed when it ends.
+FilterWeightCache& HorizontalWeights();
+FilterWeightCache& VerticalWeights();
 
 // sin(pi t) / (pi t), and 1.0 at 0.
 Fixed Sinc(Fixed t);

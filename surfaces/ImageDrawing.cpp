@@ -326,7 +326,7 @@ GpStatus MappedWalk::Run(const DrawArea& area, int32_t radius, Fixed stepX, Fixe
             const Fixed sx0 = map.dx + FixedMul(FixedFromInt(x0), map.m11);
             for (size_t i = 0; i < n; ++i) {
                 const Fixed sx = Fixed(uint64_t(sx0) + uint64_t(i) * uint64_t(incX));
-                columnWeights[i] = GetFilterWeights(&gHorizontalWeights, uint32_t(sx), k, fx);
+                columnWeights[i] = GetFilterWeights(&HorizontalWeights(), uint32_t(sx), k, fx);
                 if (!columnWeights[i]) return OutOfMemory;
                 columnBase[i] = int64_t(FixedFloor(sx)) + columnWeights[i]->start;
             }
@@ -348,7 +348,7 @@ GpStatus MappedWalk::Row(const DrawArea& area, int32_t y) {
     // With the same source row along the surface row, the vertical taps are looked up once.
     const FilterWeights* rowWeights = nullptr;
     if (k && incY == 0) {
-        rowWeights = GetFilterWeights(&gVerticalWeights, uint32_t(syRow), k, fy);
+        rowWeights = GetFilterWeights(&VerticalWeights(), uint32_t(syRow), k, fy);
         if (!rowWeights) return OutOfMemory;
         const int64_t base = int64_t(FixedFloor(syRow)) + rowWeights->start;
         for (int32_t j = 0; j < rowWeights->count && j < rowCapacity; ++j) {

@@ -89,8 +89,8 @@ void AccumulateTaps(const Bitmap& image, const FilterWeights& wx, int64_t colBas
 
 GpStatus FilteredSample(Bitmap* image, Fixed sx, Fixed sy, int32_t k, Fixed stepX, Fixed stepY,
                         ARGB* c) {
-    const FilterWeights* wx = GetFilterWeights(&gHorizontalWeights, uint32_t(sx), k, stepX);
-    const FilterWeights* wy = GetFilterWeights(&gVerticalWeights, uint32_t(sy), k, stepY);
+    const FilterWeights* wx = GetFilterWeights(&HorizontalWeights(), uint32_t(sx), k, stepX);
+    const FilterWeights* wy = GetFilterWeights(&VerticalWeights(), uint32_t(sy), k, stepY);
     if (!wx || !wy) return OutOfMemory;
     if (!Drawable(*image)) return Ok;
     // Small steps bring many taps: rows are looked up a block at a time.

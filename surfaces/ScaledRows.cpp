@@ -344,7 +344,7 @@ GpStatus FilteredRows::Run() {
     const int32_t width = r.image->width;
     for (int32_t i = 0; i < r.columns; ++i) {
         const Fixed sx = r.SourceX(i);
-        const FilterWeights* wx = GetFilterWeights(&gHorizontalWeights, uint32_t(sx), k, fx);
+        const FilterWeights* wx = GetFilterWeights(&HorizontalWeights(), uint32_t(sx), k, fx);
         if (!wx) return OutOfMemory;
         Column& c = columns[i];
         c.weights = wx->weights, c.count = wx->count;
@@ -366,7 +366,7 @@ GpStatus FilteredRows::Run() {
     const int32_t x0 = r.area.x0;
     for (int32_t y = r.area.y0; y < r.area.y1; ++y) {
         const FilterWeights* wy =
-            GetFilterWeights(&gVerticalWeights, uint32_t(r.SourceY(y)), k, fy);
+            GetFilterWeights(&VerticalWeights(), uint32_t(r.SourceY(y)), k, fy);
         if (!wy) return OutOfMemory;
         const int32_t count = std::min(std::min(wy->count, slots), kMaxTaps);
         uint64_t weightSum = 0;
@@ -394,8 +394,8 @@ GpStatus FilteredRows::Run() {
 template <int S>
 GpStatus FilteredPixel(const Bitmap& image, Fixed sx, Fixed sy, int32_t k, Fixed fx, Fixed fy,
                        ARGB* c) {
-    const FilterWeights* wx = GetFilterWeights(&gHorizontalWeights, uint32_t(sx), k, fx);
-    const FilterWeights* wy = GetFilterWeights(&gVerticalWeights, uint32_t(sy), k, fy);
+    const FilterWeights* wx = GetFilterWeights(&HorizontalWeights(), uint32_t(sx), k, fx);
+    const FilterWeights* wy = GetFilterWeights(&VerticalWeights(), uint32_t(sy), k, fy);
     if (!wx || !wy) return OutOfMemory;
     const int64_t rowBase = int64_t(FixedFloor(sy)) + wy->start;
     const int64_t colBase = int64_t(FixedFloor(sx)) + wx->start;

@@ -15,9 +15,13 @@ namespace {
 
 constexpr INT kPlotterDpi = 96;
 
-void Hold(Object* object) { ++object->selections; }
+// Stock objects are selected into every thread's contexts and never freed: they are not
+// counted, so selecting them writes nothing shared.
+void Hold(Object* object) {
+    if (!object->stock) ++object->selections;
+}
 void Drop(Object* object) {
-    if (object) --object->selections;
+    if (object && !object->stock) --object->selections;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
 #include <new>
+#include <shared_mutex>
 
 namespace kx5::platform {
 namespace {
@@ -27,17 +29,32 @@ struct Slot {
     uint32_t nextFree;
 };
 
+// Any thread may make, look up and free handles: lookups share the lock, changes take it
+// alone (growing the table moves it).
+std::shared_mutex g_tableLock;
 Slot* g_slots = nullptr;
 uint32_t g_slotCount = 0, g_capacity = 0, g_freeHead = kNoSlot;
+// The stock objects are made once, by whichever thread first needs them.
+std::mutex g_stockLock;
 
 void* Encode(uint32_t index, uint32_t generation) {
     return reinterpret_cast<void*>(
         uintptr_t(kTag << kTagShift | uint64_t(generation) << kIndexBits | index));
 }
 
+Object* LookupLocked(const void* handle) {
+    const uint64_t v = reinterpret_cast<uintptr_t>(handle);
+    if (v >> kTagShift != kTag) return nullptr;
+    uint32_t index = uint32_t(v & (kMaxSlots - 1));
+    uint32_t generation = uint32_t(v >> kIndexBits) & kGenerationMask;
+    if (index >= g_slotCount || g_slots[index].generation != generation) return nullptr;
+    return g_slots[index].object;
+}
+
 }  // namespace
 
 bool Register(Object* object) {
+    std::unique_lock<std::shared_mutex> lock(g_tableLock);
     uint32_t index = g_freeHead;
     if (index != kNoSlot) {
         g_freeHead = g_slots[index].nextFree;
@@ -60,8 +77,9 @@ bool Register(Object* object) {
 }
 
 void Unregister(Object* object) {
+    std::unique_lock<std::shared_mutex> lock(g_tableLock);
     uint32_t index = uint32_t(uintptr_t(object->handle) & (kMaxSlots - 1));
-    if (!object->handle || Lookup(object->handle) != object) return;
+    if (!object->handle || LookupLocked(object->handle) != object) return;
     Slot& slot = g_slots[index];
     slot.object = nullptr;
     slot.generation = (slot.generation + 1) & kGenerationMask;
@@ -72,20 +90,24 @@ void Unregister(Object* object) {
 }
 
 Object* Lookup(const void* handle) {
-    const uint64_t v = reinterpret_cast<uintptr_t>(handle);
-    if (v >> kTagShift != kTag) return nullptr;
-    uint32_t index = uint32_t(v & (kMaxSlots - 1));
-    uint32_t generation = uint32_t(v >> kIndexBits) & kGenerationMask;
-    if (index >= g_slotCount || g_slots[index].generation != generation) return nullptr;
-    return g_slots[index].object;
+    std::shared_lock<std::shared_mutex> lock(g_tableLock);
+    return LookupLocked(handle);
 }
 
-uint32_t SlotCount() { return g_slotCount; }
-Object* SlotObject(uint32_t index) { return index < g_slotCount ? g_slots[index].object : nullptr; }
+uint32_t SlotCount() {
+    std::shared_lock<std::shared_mutex> lock(g_tableLock);
+    return g_slotCount;
+}
+
+Object* SlotObject(uint32_t index) {
+    std::shared_lock<std::shared_mutex> lock(g_tableLock);
+    return index < g_slotCount ? g_slots[index].object : nullptr;
+}
 
 BitmapObject* StockBitmap() {
     static BYTE pixels[4];  // one black pixel
     static BitmapObject bitmap;
+    std::lock_guard<std::mutex> lock(g_stockLock);
     if (!bitmap.handle) {
         bitmap.stock = true;
         bitmap.colors[1] = RGBQUAD{0xFF, 0xFF, 0xFF, 0};
@@ -103,6 +125,7 @@ BitmapObject* StockBitmap() {
 
 PenObject* StockPen() {
     static PenObject pen;
+    std::lock_guard<std::mutex> lock(g_stockLock);
     if (!pen.handle) {
         pen.stock = true;
         pen.log = LogPen{PS_SOLID, POINT{1, 0}, RGB(0, 0, 0)};
@@ -113,6 +136,7 @@ PenObject* StockPen() {
 
 BrushObject* StockBrush() {
     static BrushObject brush;
+    std::lock_guard<std::mutex> lock(g_stockLock);
     if (!brush.handle) {
         brush.stock = true;
         brush.log = LogBrush{0, RGB(255, 255, 255), 0};

@@ -62,14 +62,11 @@ bool FindEntryNoCase(const char* folder, const char* name, char* found) {
 }
 
 // KX5_ROOT_FROM_LIBRARY beside the file this code was loaded from, when that folder exists.
-const char* RootBesideLibrary() {
-    static bool looked = false;
+const char* FindRootBesideLibrary() {
     static char beside[kMaxHostPath];
-    if (looked) return beside[0] ? beside : nullptr;
-    looked = true;
     Dl_info where;
     char file[PATH_MAX];
-    if (!dladdr(reinterpret_cast<void*>(&RootBesideLibrary), &where) || !where.dli_fname ||
+    if (!dladdr(reinterpret_cast<void*>(&FindRootBesideLibrary), &where) || !where.dli_fname ||
         !realpath(where.dli_fname, file)) {
         return nullptr;
     }
@@ -84,6 +81,12 @@ const char* RootBesideLibrary() {
     struct stat info;
     if (stat(beside, &info) != 0 || !S_ISDIR(info.st_mode)) beside[0] = 0;
     return beside[0] ? beside : nullptr;
+}
+
+// Looked for once, by the first thread that needs it.
+const char* RootBesideLibrary() {
+    static const char* const beside = FindRootBesideLibrary();
+    return beside;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
 #include <new>
 
 #include "foundation/platform/DeviceObjects.h"
@@ -28,7 +29,14 @@ Display& TheDisplay() {
     return display;
 }
 
-bool Configure(INT width, INT height, INT bitCount, INT dpi) {
+// Configuring and the first use may come from any thread. The pixels are one object: threads
+// that draw on the screen take turns, as with any other surface.
+std::mutex& DisplayLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+bool ConfigureLocked(INT width, INT height, INT bitCount, INT dpi) {
     if (width <= 0 || height <= 0 || dpi <= 0) return false;
     if (bitCount != 16 && bitCount != 24 && bitCount != 32) return false;
     int32_t stride = StrideFor(width, bitCount);
@@ -66,15 +74,24 @@ HDC NewDeviceDc(DcType type, WindowObject* window) {
     return static_cast<HDC>(dc->handle);
 }
 
+bool Configure(INT width, INT height, INT bitCount, INT dpi) {
+    std::lock_guard<std::mutex> lock(DisplayLock());
+    return ConfigureLocked(width, height, bitCount, dpi);
+}
+
 }  // namespace
 
 BitmapObject* ScreenBitmap() {
+    std::lock_guard<std::mutex> lock(DisplayLock());
     Display& d = TheDisplay();
-    if (!d.configured && !Configure(480, 272, 16, 96)) return nullptr;
+    if (!d.configured && !ConfigureLocked(480, 272, 16, 96)) return nullptr;
     return &d.bitmap;
 }
 
-INT ScreenDpi() { return TheDisplay().dpi; }
+INT ScreenDpi() {
+    std::lock_guard<std::mutex> lock(DisplayLock());
+    return TheDisplay().dpi;
+}
 
 }  // namespace kx5::platform
 

@@ -1,5 +1,7 @@
 #include "foundation/platform/HandleTable.h"
 
+#include <mutex>
+
 #include "foundation/platform/ArrayGrowth.h"
 
 namespace kx5::platform {
@@ -12,6 +14,8 @@ struct Entry {
     void* object;
 };
 
+// Files, mappings, searches and keys are opened and closed from any thread.
+std::mutex tableLock;
 // Sorted by handle: handles only grow, so new entries go at the end.
 Entry* entries = nullptr;
 size_t count = 0;
@@ -35,6 +39,7 @@ Entry* Find(uintptr_t handle, HandleKind kind) {
 }  // namespace
 
 uintptr_t AddHandle(HandleKind kind, void* object) {
+    std::lock_guard<std::mutex> lock(tableLock);
     if (!GrowArray(entries, capacity, count + 1)) return 0;
     uintptr_t handle = nextHandle;
     nextHandle += 4;
@@ -43,11 +48,13 @@ uintptr_t AddHandle(HandleKind kind, void* object) {
 }
 
 void* LookupHandle(uintptr_t handle, HandleKind kind) {
+    std::lock_guard<std::mutex> lock(tableLock);
     Entry* e = Find(handle, kind);
     return e ? e->object : nullptr;
 }
 
 void* RemoveHandle(uintptr_t handle, HandleKind kind) {
+    std::lock_guard<std::mutex> lock(tableLock);
     Entry* e = Find(handle, kind);
     if (!e) return nullptr;
     void* object = e->object;
@@ -58,6 +65,7 @@ void* RemoveHandle(uintptr_t handle, HandleKind kind) {
 }
 
 void RemoveAllHandles(HandleKind kind, void (*release)(void* object)) {
+    std::lock_guard<std::mutex> lock(tableLock);
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         if (entries[i].kind == kind) {

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+
 #include "foundation/Memory.h"
 #include "foundation/platform/ArrayGrowth.h"
 #include "foundation/platform/DeviceRoot.h"
@@ -36,6 +38,8 @@ struct View {
     size_t length;
 };
 
+// The views of every thread, changed under this lock.
+std::mutex viewLock;
 View* views = nullptr;
 size_t viewCount = 0;
 size_t viewCapacity = 0;
@@ -139,6 +143,7 @@ KX5_API void* KXMapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWO
     uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
     size_t slack = size_t(offset % page);
     if (bytes > SIZE_MAX - slack) return nullptr;
+    std::lock_guard<std::mutex> lock(viewLock);
     if (!GrowArray(views, viewCapacity, viewCount + 1)) return nullptr;
     void* base =
         mmap(nullptr, slack + bytes, PROT_READ, MAP_SHARED, mapping->fd, off_t(offset - slack));
@@ -149,6 +154,7 @@ KX5_API void* KXMapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWO
 }
 
 KX5_API BOOL KXUnmapViewOfFile(const void* address) {
+    std::lock_guard<std::mutex> lock(viewLock);
     for (size_t i = 0; i < viewCount; ++i) {
         if (views[i].address != address) continue;
         munmap(views[i].base, views[i].length);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "foundation/Memory.h"
 #include "foundation/platform/ArrayGrowth.h"
@@ -46,6 +47,12 @@ struct Key {
 
 Key root;  // HKEY_LOCAL_MACHINE
 bool loaded = false;
+
+// The tree is shared by every thread; each export holds this lock throughout.
+std::recursive_mutex& RegistryLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 void Touch(Key* key) {
     struct timespec now;
@@ -386,12 +393,14 @@ LONG OpenHandle(Key* key, HKEY* result) {
 }  // namespace
 
 void ResetRegistry() {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     RemoveAllHandles(HandleKind::RegistryKey, nullptr);
     ClearKey(&root);
     loaded = false;
 }
 
 bool LoadRegistryFile(const char* path) {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     ResetRegistry();
     loaded = true;
     return !path || LoadFile(path);
@@ -406,6 +415,7 @@ extern "C" {
 
 KX5_API LONG KXRegOpenKeyExW(HKEY handle, LPCWSTR subKey, DWORD /*options*/, REGSAM /*access*/,
                              HKEY* result) {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     if (result) *result = nullptr;
     Key* key = KeyOf(handle);
     if (!key) return ERROR_INVALID_HANDLE;
@@ -419,6 +429,7 @@ KX5_API LONG KXRegCreateKeyExW(HKEY handle, LPCWSTR subKey, DWORD /*reserved*/, 
                                DWORD /*options*/, REGSAM /*access*/,
                                SECURITY_ATTRIBUTES* /*security*/, HKEY* result,
                                DWORD* disposition) {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     if (result) *result = nullptr;
     Key* key = KeyOf(handle);
     if (!key) return ERROR_INVALID_HANDLE;
@@ -434,6 +445,7 @@ KX5_API LONG KXRegCreateKeyExW(HKEY handle, LPCWSTR subKey, DWORD /*reserved*/, 
 
 KX5_API LONG KXRegSetValueExW(HKEY handle, LPCWSTR valueName, DWORD /*reserved*/, DWORD type,
                               const BYTE* data, DWORD size) {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     Key* key = KeyOf(handle);
     if (!key) return ERROR_INVALID_HANDLE;
     if (!data && size) return ERROR_INVALID_PARAMETER;
@@ -444,6 +456,7 @@ KX5_API LONG KXRegQueryInfoKeyW(HKEY handle, LPWSTR keyClass, DWORD* classLength
                                 DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* maxClassLength,
                                 DWORD* values, DWORD* maxValueNameLength, DWORD* maxValueLength,
                                 DWORD* securityDescriptor, FILETIME* lastWriteTime) {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     Key* key = KeyOf(handle);
     if (!key) return ERROR_INVALID_HANDLE;
     if (reserved || (keyClass && !classLength)) return ERROR_INVALID_PARAMETER;
@@ -472,6 +485,7 @@ KX5_API LONG KXRegQueryInfoKeyW(HKEY handle, LPWSTR keyClass, DWORD* classLength
 
 KX5_API LONG KXRegEnumValueW(HKEY handle, DWORD index, LPWSTR valueName, DWORD* valueNameLength,
                              DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize) {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     Key* key = KeyOf(handle);
     if (!key) return ERROR_INVALID_HANDLE;
     if (!valueName || !valueNameLength || reserved || (data && !dataSize))
@@ -488,6 +502,7 @@ KX5_API LONG KXRegEnumValueW(HKEY handle, DWORD index, LPWSTR valueName, DWORD* 
 
 KX5_API LONG KXRegQueryValueExW(HKEY handle, LPCWSTR valueName, DWORD* reserved, DWORD* type,
                                 BYTE* data, DWORD* dataSize) {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     Key* key = KeyOf(handle);
     if (!key) return ERROR_INVALID_HANDLE;
     if (reserved || (data && !dataSize)) return ERROR_INVALID_PARAMETER;
@@ -498,6 +513,7 @@ KX5_API LONG KXRegQueryValueExW(HKEY handle, LPCWSTR valueName, DWORD* reserved,
 }
 
 KX5_API LONG KXRegDeleteValueW(HKEY handle, LPCWSTR valueName) {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     Key* key = KeyOf(handle);
     if (!key) return ERROR_INVALID_HANDLE;
     Value* v = FindValue(key, valueName ? valueName : u"", WideLength(valueName));
@@ -518,6 +534,7 @@ KX5_API LONG KXRegDeleteValueW(HKEY handle, LPCWSTR valueName) {
 }
 
 KX5_API LONG KXRegCloseKey(HKEY handle) {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     EnsureLoaded();
     if (handle == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
     return RemoveHandle(reinterpret_cast<uintptr_t>(handle), HandleKind::RegistryKey)

@@ -163,12 +163,12 @@ TEST(CorruptCff, HostileCharstringsEndTheGlyph) {
         ASSERT_NE(f, nullptr);
         Path path;
         Outline(*f, 1, &path);
-        EXPECT_TRUE(f->machine.noSubpath);  // ended and reset
+        EXPECT_TRUE(f->Machine().noSubpath);  // ended and reset
         EXPECT_LE(path.PointCount(), 4 * kMaxCharstringSteps);
         // The next glyph starts from (0, 0) again.
         Path next;
         Outline(*f, 34, &next);
-        EXPECT_EQ(f->machine.current.x, 0);
+        EXPECT_EQ(f->Machine().current.x, 0);
     }
 }
 
@@ -268,7 +268,7 @@ TEST(CorruptType1, HostileCharstringsEndTheGlyph) {
         ASSERT_NE(f, nullptr);
         Path path;
         Outline(*f, 2, &path);
-        EXPECT_TRUE(f->machine.noSubpath);
+        EXPECT_TRUE(f->Machine().noSubpath);
     }
 }
 

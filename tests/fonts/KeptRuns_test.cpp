@@ -90,10 +90,9 @@ TEST(KeptRuns, EqualRunsPlannedAfreshByteForByte) {
             StringMeasure measure{};
             ASSERT_EQ(MeasureGlyphRun(f.tt(), text.c_str(), -1, box, world, &measure), Ok);
         }
-        DrawGlyphRun(f.tt(), text.c_str(), -1, box, nullptr, brush, g[0], world);
-        const IntRect a = LastTextUpdateRect();
-        DrawGlyphRunReference(f.tt(), text.c_str(), -1, box, nullptr, brush, g[1], world);
-        const IntRect b = LastTextUpdateRect();
+        IntRect a, b;
+        DrawGlyphRun(f.tt(), text.c_str(), -1, box, nullptr, brush, g[0], world, &a);
+        DrawGlyphRunReference(f.tt(), text.c_str(), -1, box, nullptr, brush, g[1], world, &b);
         ASSERT_EQ(memcmp(&a, &b, sizeof a), 0) << "step " << n;
         ASSERT_EQ(kept.Pixels(), fresh.Pixels()) << "step " << n;
         if (Uniform(rng, 0, 20) == 0) {

@@ -137,8 +137,11 @@ TEST_F(TextRun, AWorldTranslationMovesTheWholeRun) {
 
 TEST_F(TextRun, TheUpdateRectangleReachesFromTheOriginToTheFarCornerOfTheText) {
     TextCanvas c(260, 200);
-    ASSERT_EQ(Draw(c.g, basic, u"AB", Px(100), Px(100)), Ok);
-    const IntRect update = LastTextUpdateRect();
+    Ink black;
+    IntRect update{-1, -1, -1, -1};
+    DrawGlyphRun(basic.tt(), u"AB", 2, FixedRect{Px(100), Px(100), 0, 0}, nullptr,
+                 reinterpret_cast<Brush*>(black.brush()), reinterpret_cast<Graphics*>(c.g),
+                 Matrix(), &update);
     const InkBox ink = c.Box();
     EXPECT_EQ(update.x, 0);
     EXPECT_EQ(update.y, 0);

@@ -140,7 +140,7 @@ TEST(ImageDrawing, HighQualityHalvingUsesAboutSixteenTaps) {
     const GpPoint points[3] = {{0, 1}, {49, 1}, {0, 2}};  // 50 columns
     ASSERT_EQ(KXGdipDrawImagePointsI(c.g, image, points, 3), Ok);
     // stepX = 49 / 99; the horizontal cache holds the taps it used.
-    const kx5::FilterWeights* w = kx5::gHorizontalWeights.entries[0];
+    const kx5::FilterWeights* w = kx5::HorizontalWeights().entries[0];
     ASSERT_NE(w, nullptr);
     EXPECT_GE(w->step, Fixed(0.49 * 4294967296.0));
     EXPECT_LE(w->step, kx5::kFixedHalf + 1);

@@ -58,7 +58,8 @@ const Scene* FindScene(const char* name) {
 
 namespace {
 
-int gDrawWidth = kDesignWidth, gDrawHeight = kDesignHeight;
+// The size being drawn, per thread: threads may render scenes side by side.
+thread_local int gDrawWidth = kDesignWidth, gDrawHeight = kDesignHeight;
 
 // Clears to white, maps the design onto width x height and draws.
 GpStatus Draw(const Scene& scene, GpGraphics* graphics, int width, int height) {
