@@ -60,7 +60,13 @@ struct Canvas {
     }
     int Count() const {
         int n = 0;
-        for (uint8_t v : Map()) n += v;
+        for (int y = 0; y < height; ++y) {
+            const BYTE* row = section.Row(y);
+            for (int x = 0; x < width; ++x) {
+                const BYTE* p = row + 3 * x;
+                n += !(p[0] == 255 && p[1] == 255 && p[2] == 255);
+            }
+        }
         return n;
     }
     // The painted runs of a row (or column) as [first, last] pairs.
