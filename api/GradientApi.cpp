@@ -8,8 +8,8 @@ using kx5::LinearGradientBrush;
 namespace {
 
 GpStatus Store(LinearGradientBrush* created, GpLineGradient** out) {
-    *out = ToHandle(created);
-    return created ? Ok : OutOfMemory;
+    *out = NewHandle(created);
+    return *out ? Ok : OutOfMemory;
 }
 
 Fixed Whole(INT v) { return kx5::FixedFromInt(v); }

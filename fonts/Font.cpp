@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/Memory.h"
+#include "foundation/ObjectHandles.h"
 #include "foundation/platform/WideString.h"
 #include "fonts/FontFamily.h"
 
@@ -30,6 +31,7 @@ char16_t* CopyWide(const char16_t* text) {
 }
 
 Font::~Font() {
+    CloseSharedHandle(&handle, HandleKind::Font);
     Free(filePath);
     Delete(family);
     Free(secondName);

@@ -1,0 +1,116 @@
+#include "foundation/ObjectHandles.h"
+
+#include <mutex>
+#include <new>
+
+#include "foundation/Memory.h"
+
+namespace kx5 {
+
+using namespace handles;
+
+namespace {
+
+// The first chunk is static: the handles a program usually holds need no allocation, so
+// holding one costs nothing an allocation failure could refuse.
+Slot gFirstChunk[kChunkSlots];
+
+}  // namespace
+
+namespace handles {
+std::atomic<Slot*> gChunks[kChunks] = {{gFirstChunk}};
+}  // namespace handles
+
+namespace {
+
+constexpr uint32_t kNoSlot = UINT32_MAX;
+
+std::mutex gMutex;
+uint32_t gSlotCount = 0;  // slots ever used; the chunks cover them
+uint32_t gFreeHead = kNoSlot;
+uint32_t gOpen = 0;
+
+Slot& At(uint32_t index) {
+    return gChunks[index >> kChunkBits].load(std::memory_order_relaxed)[index & (kChunkSlots - 1)];
+}
+
+// A free slot, a fresh one when none is free; kNoSlot when the table cannot grow.
+uint32_t TakeSlot() {
+    if (gFreeHead != kNoSlot) {
+        const uint32_t index = gFreeHead;
+        gFreeHead = At(index).nextFree;
+        return index;
+    }
+    if (gSlotCount == kMaxSlots) return kNoSlot;
+    const uint32_t chunk = gSlotCount >> kChunkBits;
+    if (!gChunks[chunk].load(std::memory_order_relaxed)) {
+        void* block = Allocate(sizeof(Slot) * kChunkSlots);
+        if (!block) return kNoSlot;
+        Slot* slots = static_cast<Slot*>(block);
+        for (uint32_t i = 0; i < kChunkSlots; ++i) new (slots + i) Slot();
+        // Never freed: a lookup may still be reading it.
+        gChunks[chunk].store(slots, std::memory_order_release);
+    }
+    return gSlotCount++;
+}
+
+void* IssueLocked(void* object, HandleKind kind) {
+    const uint32_t index = TakeSlot();
+    if (index == kNoSlot) return nullptr;
+    Slot& slot = At(index);
+    const uint32_t generation = slot.nextGeneration++;
+    slot.object.store(object, std::memory_order_relaxed);
+    slot.kind.store(kind, std::memory_order_relaxed);
+    slot.generation.store(generation, std::memory_order_release);
+    ++gOpen;
+    return reinterpret_cast<void*>(kTag << kTagShift | uintptr_t(generation) << kSlotBits |
+                                   uintptr_t(index));
+}
+
+void* CloseLocked(const void* handle, HandleKind kind) {
+    void* object = FindHandle(handle, kind);
+    if (!object) return nullptr;
+    const uint32_t index = uint32_t(reinterpret_cast<uintptr_t>(handle) & (kMaxSlots - 1));
+    Slot& slot = At(index);
+    slot.generation.store(0, std::memory_order_release);
+    slot.object.store(nullptr, std::memory_order_relaxed);
+    slot.kind.store(HandleKind::None, std::memory_order_relaxed);
+    --gOpen;
+    // A slot whose generations are used up is retired: no later handle repeats an old one.
+    if (slot.nextGeneration <= kMaxGeneration && slot.nextGeneration != 0) {
+        slot.nextFree = gFreeHead;
+        gFreeHead = index;
+    }
+    return object;
+}
+
+}  // namespace
+
+void* IssueHandle(void* object, HandleKind kind) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return IssueLocked(object, kind);
+}
+
+void* CloseHandle(const void* handle, HandleKind kind) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return CloseLocked(handle, kind);
+}
+
+void* SharedHandle(void** field, void* object, HandleKind kind) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (!*field) *field = IssueLocked(object, kind);
+    return *field;
+}
+
+void CloseSharedHandle(void** field, HandleKind kind) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (*field) CloseLocked(*field, kind);
+    *field = nullptr;
+}
+
+uint32_t OpenHandleCount() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gOpen;
+}
+
+}  // namespace kx5

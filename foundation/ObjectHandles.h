@@ -1,0 +1,95 @@
+// The handles callers hold for the library's objects (paths, pens, brushes, fonts, ...).
+//
+// A handle is never an address: it is a tag, a slot number and the slot's generation, so a
+// handle that was deleted, never issued, or issued for another kind of object finds nothing
+// and is refused without anything being read through it. A slot's generation only grows;
+// when it would wrap the slot is retired instead of reused, so no stale handle ever reaches a
+// later object.
+//
+// Lookups take no lock: slots live in chunks that are never moved or freed, and a lookup reads
+// the generation before and after the object, so it never returns a half-made entry. Issuing
+// and closing handles take one mutex.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace kx5 {
+
+enum class HandleKind : uint8_t {
+    None = 0,
+    Matrix,
+    Path,
+    Graphics,
+    Pen,
+    Region,
+    Brush,
+    Image,
+    Font,
+    FontFamily,
+    FontCollection,
+};
+
+namespace handles {
+
+// 64-bit hosts: tag 8 bits | generation 32 | slot 24 (the tag makes every handle a
+// non-canonical address). 32-bit hosts: tag 4 | generation 12 | slot 16.
+constexpr bool kWide = sizeof(uintptr_t) >= 8;
+constexpr uint32_t kSlotBits = kWide ? 24 : 16;
+constexpr uint32_t kGenerationBits = kWide ? 32 : 12;
+constexpr uint32_t kTagShift = kSlotBits + kGenerationBits;
+constexpr uintptr_t kTag = kWide ? 0xA5 : 0xA;
+constexpr uint32_t kMaxGeneration = uint32_t((uint64_t(1) << kGenerationBits) - 1);
+constexpr uint32_t kChunkBits = 10;
+constexpr uint32_t kChunkSlots = 1u << kChunkBits;
+constexpr uint32_t kMaxSlots = 1u << kSlotBits;
+constexpr uint32_t kChunks = kMaxSlots / kChunkSlots;
+
+struct Slot {
+    std::atomic<uint32_t> generation{0};  // of the open handle; 0 while the slot is free
+    std::atomic<HandleKind> kind{HandleKind::None};
+    std::atomic<void*> object{nullptr};
+    // Kept by the writers alone, under the table's mutex.
+    uint32_t nextGeneration = 1;
+    uint32_t nextFree = 0;
+};
+
+extern std::atomic<Slot*> gChunks[kChunks];
+
+}  // namespace handles
+
+// The object behind handle when it is open and of kind; otherwise null.
+inline void* FindHandle(const void* handle, HandleKind kind) {
+    using namespace handles;
+    const uintptr_t v = reinterpret_cast<uintptr_t>(handle);
+    if (v >> kTagShift != kTag) return nullptr;
+    const uint32_t index = uint32_t(v & (kMaxSlots - 1));
+    const uint32_t generation = uint32_t(uint64_t(v) >> kSlotBits) & kMaxGeneration;
+    const Slot* chunk = gChunks[index >> kChunkBits].load(std::memory_order_acquire);
+    if (!chunk || generation == 0) return nullptr;
+    const Slot& slot = chunk[index & (kChunkSlots - 1)];
+    if (slot.generation.load(std::memory_order_acquire) != generation) return nullptr;
+    void* object = slot.object.load(std::memory_order_relaxed);
+    const HandleKind found = slot.kind.load(std::memory_order_relaxed);
+    // A slot closed and reissued while it was read shows a new generation.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (slot.generation.load(std::memory_order_relaxed) != generation) return nullptr;
+    return found == kind ? object : nullptr;
+}
+
+// A new handle for object; null when the table cannot grow (out of memory, or every slot of
+// the process's life used up).
+void* IssueHandle(void* object, HandleKind kind);
+// Closes handle and returns its object; null (nothing closed) when it is not open as kind.
+void* CloseHandle(const void* handle, HandleKind kind);
+
+// For objects the library owns and hands out many times (fonts, families, collections): the
+// one handle of the object, kept in *field and issued on first use; null when out of memory.
+void* SharedHandle(void** field, void* object, HandleKind kind);
+// Closes the handle kept in *field, if any, and clears it.
+void CloseSharedHandle(void** field, HandleKind kind);
+
+// Open handles, for tests.
+uint32_t OpenHandleCount();
+
+}  // namespace kx5
