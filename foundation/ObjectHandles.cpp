@@ -108,6 +108,12 @@ void CloseSharedHandle(void** field, HandleKind kind) {
     *field = nullptr;
 }
 
+void SetNextGenerationForTest(const void* handle, uint32_t generation) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    const uint32_t index = uint32_t(reinterpret_cast<uintptr_t>(handle) & (kMaxSlots - 1));
+    if (index < gSlotCount) At(index).nextGeneration = generation;
+}
+
 uint32_t OpenHandleCount() {
     std::lock_guard<std::mutex> lock(gMutex);
     return gOpen;

@@ -89,7 +89,9 @@ void* SharedHandle(void** field, void* object, HandleKind kind);
 // Closes the handle kept in *field, if any, and clears it.
 void CloseSharedHandle(void** field, HandleKind kind);
 
-// Open handles, for tests.
+// For tests: open handles; and the next generation the slot of handle (open or closed) gives,
+// so that a test reaches the end of a slot's generations without using them all.
 uint32_t OpenHandleCount();
+void SetNextGenerationForTest(const void* handle, uint32_t generation);
 
 }  // namespace kx5
