@@ -43,9 +43,9 @@ TEST(ObjectHandles, ValuesNeverIssuedFindNothing) {
         &object,
         reinterpret_cast<void*>(uintptr_t(1)),
         reinterpret_cast<void*>(~uintptr_t(0)),
-        reinterpret_cast<void*>(Value(h) + generationOne),                  // a later generation
+        reinterpret_cast<void*>(Value(h) + generationOne),  // a later generation
         reinterpret_cast<void*>(Value(h) & ~(generationOne * handles::kMaxGeneration)),  // gen 0
-        reinterpret_cast<void*>(Value(h) | (handles::kMaxSlots - 1)),       // a slot never used
+        reinterpret_cast<void*>(Value(h) | (handles::kMaxSlots - 1)),  // a slot never used
         reinterpret_cast<void*>(Value(h) ^ (uintptr_t(1) << (sizeof(void*) * 8 - 1))),  // tag
     };
     for (const void* value : forged) {

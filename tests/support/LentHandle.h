@@ -8,7 +8,7 @@ namespace kx5::test {
 
 template <class T>
 class LentHandle {
-public:
+  public:
     using Handle = typename ObjectTraits<T>::Handle;
     explicit LentHandle(T* object)
         : handle_(static_cast<Handle*>(kx5::IssueHandle(
@@ -18,7 +18,7 @@ public:
     LentHandle& operator=(const LentHandle&) = delete;
     Handle* get() const { return handle_; }
 
-private:
+  private:
     static constexpr HandleKind Kind() { return HandleTraits<Handle>::kKind; }
     Handle* handle_;
 };
