@@ -59,12 +59,12 @@ void* IssueLocked(void* object, HandleKind kind) {
     if (index == kNoSlot) return nullptr;
     Slot& slot = At(index);
     const uint32_t generation = slot.nextGeneration++;
+    const uintptr_t handle =
+        kTag << kTagShift | uintptr_t(generation) << kSlotBits | uintptr_t(index);
     slot.object.store(object, std::memory_order_relaxed);
-    slot.kind.store(kind, std::memory_order_relaxed);
-    slot.generation.store(generation, std::memory_order_release);
+    slot.key.store(handle ^ uintptr_t(kind), std::memory_order_release);
     ++gOpen;
-    return reinterpret_cast<void*>(kTag << kTagShift | uintptr_t(generation) << kSlotBits |
-                                   uintptr_t(index));
+    return reinterpret_cast<void*>(handle);
 }
 
 void* CloseLocked(const void* handle, HandleKind kind) {
@@ -72,9 +72,8 @@ void* CloseLocked(const void* handle, HandleKind kind) {
     if (!object) return nullptr;
     const uint32_t index = uint32_t(reinterpret_cast<uintptr_t>(handle) & (kMaxSlots - 1));
     Slot& slot = At(index);
-    slot.generation.store(0, std::memory_order_release);
+    slot.key.store(0, std::memory_order_release);
     slot.object.store(nullptr, std::memory_order_relaxed);
-    slot.kind.store(HandleKind::None, std::memory_order_relaxed);
     --gOpen;
     // A slot whose generations are used up is retired: no later handle repeats an old one.
     if (slot.nextGeneration <= kMaxGeneration && slot.nextGeneration != 0) {

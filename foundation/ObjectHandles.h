@@ -45,9 +45,11 @@ constexpr uint32_t kChunkSlots = 1u << kChunkBits;
 constexpr uint32_t kMaxSlots = 1u << kSlotBits;
 constexpr uint32_t kChunks = kMaxSlots / kChunkSlots;
 
+// key is the open handle with its kind mixed into the slot bits (handle ^ kind), 0 while the
+// slot is free: one comparison proves a value is the slot's open handle and of the kind
+// asked for (a value of another kind, or not issued, differs from the key somewhere).
 struct Slot {
-    std::atomic<uint32_t> generation{0};  // of the open handle; 0 while the slot is free
-    std::atomic<HandleKind> kind{HandleKind::None};
+    std::atomic<uintptr_t> key{0};
     std::atomic<void*> object{nullptr};
     // Kept by the writers alone, under the table's mutex.
     uint32_t nextGeneration = 1;
@@ -56,25 +58,25 @@ struct Slot {
 
 extern std::atomic<Slot*> gChunks[kChunks];
 
+// A kind mixed into a key changes only bits that pick the slot (see Slot).
+static_assert(uint32_t(HandleKind::FontCollection) < kChunkSlots, "kinds fit the slot bits");
+
 }  // namespace handles
 
 // The object behind handle when it is open and of kind; otherwise null.
 inline void* FindHandle(const void* handle, HandleKind kind) {
     using namespace handles;
     const uintptr_t v = reinterpret_cast<uintptr_t>(handle);
-    if (v >> kTagShift != kTag) return nullptr;
-    const uint32_t index = uint32_t(v & (kMaxSlots - 1));
-    const uint32_t generation = uint32_t(uint64_t(v) >> kSlotBits) & kMaxGeneration;
-    const Slot* chunk = gChunks[index >> kChunkBits].load(std::memory_order_acquire);
-    if (!chunk || generation == 0) return nullptr;
-    const Slot& slot = chunk[index & (kChunkSlots - 1)];
-    if (slot.generation.load(std::memory_order_acquire) != generation) return nullptr;
-    void* object = slot.object.load(std::memory_order_relaxed);
-    const HandleKind found = slot.kind.load(std::memory_order_relaxed);
-    // A slot closed and reissued while it was read shows a new generation.
+    const Slot* chunk =
+        gChunks[(v >> kChunkBits) & (kChunks - 1)].load(std::memory_order_acquire);
+    if (!chunk) return nullptr;
+    const Slot& slot = chunk[v & (kChunkSlots - 1)];
+    const uintptr_t key = v ^ uintptr_t(kind);
+    if (slot.key.load(std::memory_order_acquire) != key) return nullptr;
+    void* object = slot.object.load(std::memory_order_relaxed);  // null in a free slot
+    // A slot closed and reissued while it was read shows another key.
     std::atomic_thread_fence(std::memory_order_acquire);
-    if (slot.generation.load(std::memory_order_relaxed) != generation) return nullptr;
-    return found == kind ? object : nullptr;
+    return slot.key.load(std::memory_order_relaxed) == key ? object : nullptr;
 }
 
 // A new handle for object; null when the table cannot grow (out of memory, or every slot of
