@@ -13,12 +13,12 @@ namespace {
 
 // The first chunk is static: the handles a program usually holds need no allocation, so
 // holding one costs nothing an allocation failure could refuse.
-Slot gFirstChunk[kChunkSlots];
+Chunk gFirstChunk;
 
 }  // namespace
 
 namespace handles {
-std::atomic<Slot*> gChunks[kChunks] = {{gFirstChunk}};
+std::atomic<Chunk*> gChunks[kChunks] = {{&gFirstChunk}};
 }  // namespace handles
 
 namespace {
@@ -30,26 +30,26 @@ uint32_t gSlotCount = 0;  // slots ever used; the chunks cover them
 uint32_t gFreeHead = kNoSlot;
 uint32_t gOpen = 0;
 
-Slot& At(uint32_t index) {
-    return gChunks[index >> kChunkBits].load(std::memory_order_relaxed)[index & (kChunkSlots - 1)];
+Chunk& ChunkOf(uint32_t index) {
+    return *gChunks[index >> kChunkBits].load(std::memory_order_relaxed);
 }
+Slot& At(uint32_t index) { return ChunkOf(index).slots[index & (kChunkSlots - 1)]; }
+Links& LinksOf(uint32_t index) { return ChunkOf(index).links[index & (kChunkSlots - 1)]; }
 
 // A free slot, a fresh one when none is free; kNoSlot when the table cannot grow.
 uint32_t TakeSlot() {
     if (gFreeHead != kNoSlot) {
         const uint32_t index = gFreeHead;
-        gFreeHead = At(index).nextFree;
+        gFreeHead = LinksOf(index).nextFree;
         return index;
     }
     if (gSlotCount == kMaxSlots) return kNoSlot;
     const uint32_t chunk = gSlotCount >> kChunkBits;
     if (!gChunks[chunk].load(std::memory_order_relaxed)) {
-        void* block = Allocate(sizeof(Slot) * kChunkSlots);
-        if (!block) return kNoSlot;
-        Slot* slots = static_cast<Slot*>(block);
-        for (uint32_t i = 0; i < kChunkSlots; ++i) new (slots + i) Slot();
         // Never freed: a lookup may still be reading it.
-        gChunks[chunk].store(slots, std::memory_order_release);
+        Chunk* made = New<Chunk>();
+        if (!made) return kNoSlot;
+        gChunks[chunk].store(made, std::memory_order_release);
     }
     return gSlotCount++;
 }
@@ -58,7 +58,7 @@ void* IssueLocked(void* object, HandleKind kind) {
     const uint32_t index = TakeSlot();
     if (index == kNoSlot) return nullptr;
     Slot& slot = At(index);
-    const uint32_t generation = slot.nextGeneration++;
+    const uint32_t generation = LinksOf(index).nextGeneration++;
     const uintptr_t handle =
         kTag << kTagShift | uintptr_t(generation) << kSlotBits | uintptr_t(index);
     slot.object.store(object, std::memory_order_relaxed);
@@ -76,8 +76,9 @@ void* CloseLocked(const void* handle, HandleKind kind) {
     slot.object.store(nullptr, std::memory_order_relaxed);
     --gOpen;
     // A slot whose generations are used up is retired: no later handle repeats an old one.
-    if (slot.nextGeneration <= kMaxGeneration && slot.nextGeneration != 0) {
-        slot.nextFree = gFreeHead;
+    Links& links = LinksOf(index);
+    if (links.nextGeneration <= kMaxGeneration && links.nextGeneration != 0) {
+        links.nextFree = gFreeHead;
         gFreeHead = index;
     }
     return object;
@@ -110,7 +111,7 @@ void CloseSharedHandle(void** field, HandleKind kind) {
 void SetNextGenerationForTest(const void* handle, uint32_t generation) {
     std::lock_guard<std::mutex> lock(gMutex);
     const uint32_t index = uint32_t(reinterpret_cast<uintptr_t>(handle) & (kMaxSlots - 1));
-    if (index < gSlotCount) At(index).nextGeneration = generation;
+    if (index < gSlotCount) LinksOf(index).nextGeneration = generation;
 }
 
 uint32_t OpenHandleCount() {

@@ -6,9 +6,10 @@
 // when it would wrap the slot is retired instead of reused, so no stale handle ever reaches a
 // later object.
 //
-// Lookups take no lock: slots live in chunks that are never moved or freed, and a lookup reads
-// the generation before and after the object, so it never returns a half-made entry. Issuing
-// and closing handles take one mutex.
+// Lookups take no lock: slots live in chunks that are never moved or freed, and a slot's
+// object is stored before its key is published, so a lookup never sees a half-made entry.
+// Issuing and closing handles take one mutex. (A handle used by one thread while another
+// deletes it is the caller's race, as with any object.)
 #pragma once
 
 #include <atomic>
@@ -51,12 +52,18 @@ constexpr uint32_t kChunks = kMaxSlots / kChunkSlots;
 struct Slot {
     std::atomic<uintptr_t> key{0};
     std::atomic<void*> object{nullptr};
-    // Kept by the writers alone, under the table's mutex.
+};
+// What the writers alone keep of a slot, under the table's mutex.
+struct Links {
     uint32_t nextGeneration = 1;
     uint32_t nextFree = 0;
 };
+struct Chunk {
+    Slot slots[kChunkSlots];
+    Links links[kChunkSlots];
+};
 
-extern std::atomic<Slot*> gChunks[kChunks];
+extern std::atomic<Chunk*> gChunks[kChunks];
 
 // A kind mixed into a key changes only bits that pick the slot (see Slot).
 static_assert(uint32_t(HandleKind::FontCollection) < kChunkSlots, "kinds fit the slot bits");
@@ -67,16 +74,12 @@ static_assert(uint32_t(HandleKind::FontCollection) < kChunkSlots, "kinds fit the
 inline void* FindHandle(const void* handle, HandleKind kind) {
     using namespace handles;
     const uintptr_t v = reinterpret_cast<uintptr_t>(handle);
-    const Slot* chunk =
+    const Chunk* chunk =
         gChunks[(v >> kChunkBits) & (kChunks - 1)].load(std::memory_order_acquire);
     if (!chunk) return nullptr;
-    const Slot& slot = chunk[v & (kChunkSlots - 1)];
-    const uintptr_t key = v ^ uintptr_t(kind);
-    if (slot.key.load(std::memory_order_acquire) != key) return nullptr;
-    void* object = slot.object.load(std::memory_order_relaxed);  // null in a free slot
-    // A slot closed and reissued while it was read shows another key.
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return slot.key.load(std::memory_order_relaxed) == key ? object : nullptr;
+    const Slot& slot = chunk->slots[v & (kChunkSlots - 1)];
+    if (slot.key.load(std::memory_order_acquire) != (v ^ uintptr_t(kind))) return nullptr;
+    return slot.object.load(std::memory_order_relaxed);  // null in a free slot
 }
 
 // A new handle for object; null when the table cannot grow (out of memory, or every slot of
