@@ -72,6 +72,11 @@ GpStatus KXGdipDisposeImage(GpImage* image) {
     if (!image) return Ok;
     Bitmap* object = TakeObject(image);
     if (!object) return InvalidParameter;
+    // A context still drawing on the image keeps its pixels until the context is deleted.
+    if (object->contexts > 0) {
+        object->disposed = true;
+        return Ok;
+    }
     kx5::Delete(object);
     return Ok;
 }

@@ -661,5 +661,25 @@ TEST_F(HandleChecks, FontsFamiliesAndTheCollectionFreedAtShutdown) {
     LiveHandlesStillWork();
 }
 
+// A context made on an image keeps drawing after the image is disposed: the image's handle is
+// closed at once, its pixels go with the last context on it (the sanitizer build shows a read
+// of freed pixels or a leak).
+TEST_F(HandleChecks, AnImageDisposedUnderItsContextStaysUntilTheContextGoes) {
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(KXGdipCreateBitmapFromGraphics(4, 4, live_.g, &bitmap), Ok);
+    GpImage* image = reinterpret_cast<GpImage*>(bitmap);
+    GpGraphics* onImage[2] = {nullptr, nullptr};
+    for (GpGraphics*& g : onImage) ASSERT_EQ(KXGdipGetImageGraphicsContext(image, &g), Ok);
+    ASSERT_EQ(KXGdipDisposeImage(image), Ok);
+    UINT width = 0;
+    EXPECT_EQ(KXGdipGetImageWidth(image, &width), InvalidParameter);
+    EXPECT_EQ(KXGdipDisposeImage(image), InvalidParameter);
+    for (GpGraphics* g : onImage) {
+        EXPECT_EQ(KXGdipGraphicsClear(g, 0xFF000000), Ok);
+        EXPECT_EQ(KXGdipFillRectangle(g, live_.brush(), 0, 0, F(2), F(2)), Ok);
+        EXPECT_EQ(KXGdipDeleteGraphics(g), Ok);
+    }
+}
+
 }  // namespace
 }  // namespace kx5::test
