@@ -15,14 +15,13 @@ extern "C" {
 GpStatus KXGdipCreateSolidFill(ARGB color, GpSolidFill** brush) {
     if (!brush) return InvalidParameter;
     SolidBrush* created = kx5::New<SolidBrush>(color);
-    *brush = ToHandle(created);
-    return created ? Ok : OutOfMemory;
+    *brush = NewHandle(created);
+    return *brush ? Ok : OutOfMemory;
 }
 
 GpStatus KXGdipSetSolidFillColor(GpSolidFill* brush, ARGB color) {
-    if (!brush) return InvalidParameter;
     SolidBrush* solid = ToObject(brush);
-    if (solid->type != BrushTypeSolidColor) return InvalidParameter;
+    if (!solid) return InvalidParameter;
     // The library's default brushes are shared by pens and never handed out; should one come
     // back here it keeps its colour.
     if (IsDefaultBrush(solid)) return InvalidParameter;
@@ -31,15 +30,15 @@ GpStatus KXGdipSetSolidFillColor(GpSolidFill* brush, ARGB color) {
 }
 
 GpStatus KXGdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush) {
-    if (!brush || !cloneBrush) return InvalidParameter;
-    Brush* clone = ToObject(brush)->Clone();
-    *cloneBrush = ToHandle(clone);
-    return clone ? Ok : OutOfMemory;
+    Brush* object = ToObject(brush);
+    if (!object || !cloneBrush) return InvalidParameter;
+    *cloneBrush = NewHandle(object->Clone());
+    return *cloneBrush ? Ok : OutOfMemory;
 }
 
 GpStatus KXGdipDeleteBrush(GpBrush* brush) {
-    if (!brush) return InvalidParameter;
-    Brush* object = ToObject(brush);
+    Brush* object = TakeObject(brush);
+    if (!object) return InvalidParameter;
     if (!IsDefaultBrush(object)) kx5::Delete(object);
     return Ok;
 }

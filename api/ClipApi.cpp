@@ -29,27 +29,27 @@ extern "C" {
 
 GpStatus KXGdipSetClipRect(GpGraphics* graphics, Fixed x, Fixed y, Fixed width, Fixed height,
                            CombineMode combineMode) {
-    if (!graphics) return InvalidParameter;
+    if (!ToObject(graphics)) return InvalidParameter;
     const FixedRect rect{x, y, width, height};
     return CombineWithTemporary(graphics, combineMode,
                                 [&](Region** out) { return Region::FromRect(rect, out); });
 }
 
 GpStatus KXGdipSetClipPath(GpGraphics* graphics, GpPath* path, CombineMode combineMode) {
-    if (!graphics || !path) return InvalidParameter;
+    if (!ToObject(graphics) || !ToObject(path)) return InvalidParameter;
     return CombineWithTemporary(graphics, combineMode, [&](Region** out) {
         return Region::FromPath(*ToObject(path), out);
     });
 }
 
 GpStatus KXGdipSetClipRegion(GpGraphics* graphics, GpRegion* region, CombineMode combineMode) {
-    if (!graphics || !region) return InvalidParameter;
+    if (!ToObject(graphics) || !ToObject(region)) return InvalidParameter;
     return kx5::CombineClip(ToObject(graphics), *ToObject(region), combineMode);
 }
 
 GpStatus KXGdipSetClipGraphics(GpGraphics* graphics, GpGraphics* srcgraphics,
                                CombineMode combineMode) {
-    if (!graphics || !srcgraphics) return InvalidParameter;
+    if (!ToObject(graphics) || !ToObject(srcgraphics)) return InvalidParameter;
     if (const Region* source = ToObject(srcgraphics)->clip) {
         return kx5::CombineClip(ToObject(graphics), *source, combineMode);
     }
@@ -60,7 +60,7 @@ GpStatus KXGdipSetClipGraphics(GpGraphics* graphics, GpGraphics* srcgraphics,
 }
 
 GpStatus KXGdipResetClip(GpGraphics* graphics) {
-    if (!graphics) return InvalidParameter;
+    if (!ToObject(graphics)) return InvalidParameter;
     Graphics* g = ToObject(graphics);
     kx5::Delete(g->clip);
     g->clip = nullptr;
@@ -68,7 +68,7 @@ GpStatus KXGdipResetClip(GpGraphics* graphics) {
 }
 
 GpStatus KXGdipTranslateClip(GpGraphics* graphics, Fixed dx, Fixed dy) {
-    if (!graphics) return InvalidParameter;
+    if (!ToObject(graphics)) return InvalidParameter;
     Graphics* g = ToObject(graphics);
     if (!g->clip) return Ok;
     const GpStatus status = g->clip->Translate(dx, dy);
@@ -81,13 +81,13 @@ GpStatus KXGdipTranslateClip(GpGraphics* graphics, Fixed dx, Fixed dy) {
 }
 
 GpStatus KXGdipIsClipEmpty(GpGraphics* graphics, BOOL* result) {
-    if (!graphics || !result) return InvalidParameter;
+    if (!ToObject(graphics) || !result) return InvalidParameter;
     *result = kx5::ClipIsEmpty(*ToObject(graphics)) ? TRUE : FALSE;
     return Ok;
 }
 
 GpStatus KXGdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region) {
-    if (!graphics || !brush || !region) return InvalidParameter;
+    if (!ToObject(graphics) || !ToObject(brush) || !ToObject(region)) return InvalidParameter;
     return kx5::FillRegion(ToObject(graphics), ToObject(brush), *ToObject(region));
 }
 

@@ -15,8 +15,9 @@ namespace {
 
 // The checks of the font getters: a null argument, then a font that is not TrueType.
 GpStatus CheckTrueType(const GpFont* font, const void* out) {
-    if (!font || !out) return InvalidParameter;
-    return ToObject(font)->isTrueType ? Ok : NotTrueTypeFont;
+    const Font* object = ToObject(font);
+    if (!object || !out) return InvalidParameter;
+    return object->isTrueType ? Ok : NotTrueTypeFont;
 }
 
 // The line spacing in pixels at dpi, the size taken as points whatever the unit. A font
@@ -36,10 +37,10 @@ extern "C" {
 
 GpStatus KXGdipCreateFont(const GpFontFamily* fontFamily, Fixed emSize, INT style, GpUnit unit,
                           GpFont** font) {
-    if (!fontFamily || !font) return InvalidParameter;
+    const FontFamily* family = ToObject(fontFamily);
+    if (!family || !font) return InvalidParameter;
     const kx5::FontCollection* installed = kx5::InstalledFontCollection();
     if (!installed) return GenericError;
-    const FontFamily* family = ToObject(fontFamily);
     if (family->style != uint32_t(style)) {
         family = installed->FamilyByNameAndStyle(family->name, uint32_t(style));
         if (!family) return FontStyleNotFound;
@@ -58,13 +59,16 @@ GpStatus KXGdipCreateFont(const GpFontFamily* fontFamily, Fixed emSize, INT styl
     kx5::CompleteDeferredLoad(found);
     kx5::SetFontSize(found, emSize, uint32_t(unit));
     *font = ToHandle(found);
-    return Ok;
+    return *font ? Ok : OutOfMemory;
 }
 
-GpStatus KXGdipDeleteFont(GpFont*) { return Ok; }
+// Deleting releases nothing; a handle that is not a live font is refused (null is accepted).
+GpStatus KXGdipDeleteFont(GpFont* font) {
+    return !font || ToObject(font) ? Ok : InvalidParameter;
+}
 
 GpStatus KXGdipCloneFont(GpFont* font, GpFont** cloneFont) {
-    if (!font || !cloneFont) return InvalidParameter;
+    if (!ToObject(font) || !cloneFont) return InvalidParameter;
     *cloneFont = font;
     return Ok;
 }
@@ -89,8 +93,9 @@ GpStatus KXGdipGetFontSize(GpFont* font, Fixed* size) {
 
 GpStatus KXGdipGetFamily(GpFont* font, GpFontFamily** family) {
     const GpStatus status = CheckTrueType(font, family);
-    if (status == Ok) *family = ToHandle(ToObject(font)->family);
-    return status;
+    if (status != Ok) return status;
+    *family = ToHandle(ToObject(font)->family);
+    return *family ? Ok : OutOfMemory;
 }
 
 GpStatus KXGdipGetFontHeightGivenDPI(const GpFont* font, Fixed dpi, Fixed* height) {
@@ -99,7 +104,7 @@ GpStatus KXGdipGetFontHeightGivenDPI(const GpFont* font, Fixed dpi, Fixed* heigh
 }
 
 GpStatus KXGdipGetFontHeight(const GpFont* font, const GpGraphics* graphics, Fixed* height) {
-    if (!graphics) return InvalidParameter;
+    if (!ToObject(graphics)) return InvalidParameter;
     const GpStatus status = CheckTrueType(font, height);
     return status == Ok ? HeightAt(*ToObject(font), ToObject(graphics)->DpiY(), height) : status;
 }

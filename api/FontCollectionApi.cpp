@@ -19,7 +19,7 @@ bool SameNameNoCase(const char16_t* a, const char16_t* b) {
 }
 
 GpStatus GetMetric(const GpFontFamily* family, UINT16* out, uint16_t FontFamily::*field) {
-    if (!family || !out) return InvalidParameter;
+    if (!ToObject(family) || !out) return InvalidParameter;
     *out = ToObject(family)->*field;
     return Ok;
 }
@@ -30,12 +30,13 @@ extern "C" {
 
 GpStatus KXGdipNewInstalledFontCollection(GpFontCollection** fontCollection) {
     if (!fontCollection) return InvalidParameter;
-    *fontCollection = ToHandle(kx5::InstalledFontCollection());
-    return Ok;
+    kx5::FontCollection* installed = kx5::InstalledFontCollection();
+    *fontCollection = ToHandle(installed);
+    return installed && !*fontCollection ? OutOfMemory : Ok;
 }
 
 GpStatus KXGdipGetFontCollectionFamilyCount(GpFontCollection* fontCollection, INT* numFound) {
-    if (!fontCollection || !numFound) return InvalidParameter;
+    if (!ToObject(fontCollection) || !numFound) return InvalidParameter;
     *numFound = ToObject(fontCollection)->familyCount;
     return Ok;
 }
@@ -45,7 +46,7 @@ GpStatus KXGdipGetFontCollectionFamilyCount(GpFontCollection* fontCollection, IN
 // refuses (negative too) fails before anything is written.
 GpStatus KXGdipGetFontCollectionFamilyList(GpFontCollection* fontCollection, INT numSought,
                                            GpFontFamily** gpfamilies, INT* numFound) {
-    if (!fontCollection || !numFound) return InvalidParameter;
+    if (!ToObject(fontCollection) || !numFound) return InvalidParameter;
     const GpStatus counted = kx5::ArrayCountStatus(numSought);
     if (counted != Ok) return counted;
     const FontCollection& collection = *ToObject(fontCollection);
@@ -57,7 +58,9 @@ GpStatus KXGdipGetFontCollectionFamilyList(GpFontCollection* fontCollection, INT
         const kx5::Font* font = collection.fonts[i];
         if (last && SameNameNoCase(font->familyName, last->name)) continue;
         last = font->family;
-        gpfamilies[written++] = ToHandle(font->family);
+        GpFontFamily* handle = ToHandle(font->family);
+        if (!handle) return OutOfMemory;
+        gpfamilies[written++] = handle;
         if (++*numFound == numSought) break;
     }
     return Ok;
@@ -71,19 +74,21 @@ GpStatus KXGdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection*,
     FontFamily* family = installed->FamilyByName(name);
     if (!family) return FontFamilyNotFound;
     *fontFamily = ToHandle(family);
-    return Ok;
+    return *fontFamily ? Ok : OutOfMemory;
 }
 
 GpStatus KXGdipCloneFontFamily(GpFontFamily* fontFamily, GpFontFamily** clonedFontFamily) {
-    if (!fontFamily || !clonedFontFamily) return InvalidParameter;
+    if (!ToObject(fontFamily) || !clonedFontFamily) return InvalidParameter;
     *clonedFontFamily = fontFamily;
     return Ok;
 }
 
-GpStatus KXGdipDeleteFontFamily(GpFontFamily*) { return Ok; }
+GpStatus KXGdipDeleteFontFamily(GpFontFamily* fontFamily) {
+    return !fontFamily || ToObject(fontFamily) ? Ok : InvalidParameter;
+}
 
 GpStatus KXGdipGetFamilyName(const GpFontFamily* family, WCHAR* name, LANGID) {
-    if (!family || !name) return InvalidParameter;
+    if (!ToObject(family) || !name) return InvalidParameter;
     const char16_t* source = NameOrEmpty(ToObject(family)->name);
     size_t i = 0;
     for (; i + 1 < LF_FACESIZE && source[i]; ++i) name[i] = source[i];
@@ -108,7 +113,7 @@ GpStatus KXGdipGetLineSpacing(const GpFontFamily* family, INT, UINT16* lineSpaci
 }
 
 GpStatus KXGdipIsStyleAvailable(const GpFontFamily* family, INT style, BOOL* isStyleAvailable) {
-    if (!family || !isStyleAvailable) return InvalidParameter;
+    if (!ToObject(family) || !isStyleAvailable) return InvalidParameter;
     const FontCollection* installed = kx5::InstalledFontCollection();
     if (!installed) return GenericError;
     const FontFamily* match =

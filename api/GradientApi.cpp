@@ -8,17 +8,15 @@ using kx5::LinearGradientBrush;
 namespace {
 
 GpStatus Store(LinearGradientBrush* created, GpLineGradient** out) {
-    *out = ToHandle(created);
-    return created ? Ok : OutOfMemory;
+    *out = NewHandle(created);
+    return *out ? Ok : OutOfMemory;
 }
 
 Fixed Whole(INT v) { return kx5::FixedFromInt(v); }
 
-// The brush behind a handle, or null for a null handle or a brush of another type.
-LinearGradientBrush* Gradient(GpLineGradient* brush) {
-    LinearGradientBrush* gradient = ToObject(brush);
-    return gradient && gradient->type == BrushTypeLinearGradient ? gradient : nullptr;
-}
+// The brush behind a handle, or null for a handle that is not a live gradient (ToObject
+// checks the type).
+LinearGradientBrush* Gradient(GpLineGradient* brush) { return ToObject(brush); }
 
 }  // namespace
 

@@ -11,8 +11,8 @@ GpStatus KXGdipCreateHatchBrush(GpHatchStyle hatchstyle, ARGB forecol, ARGB back
                                 GpHatch** brush) {
     if (!brush) return InvalidParameter;
     HatchBrush* created = kx5::New<HatchBrush>(hatchstyle, forecol, backcol);
-    *brush = ToHandle(created);
-    return created ? Ok : OutOfMemory;
+    *brush = NewHandle(created);
+    return *brush ? Ok : OutOfMemory;
 }
 
 }  // extern "C"

@@ -13,16 +13,19 @@ namespace {
 
 // Writes the handle and hands over the bitmap's construction status, which it then forgets.
 GpStatus Store(Bitmap* created, GpBitmap** out) {
-    *out = ToHandle(created);
-    if (!created) return OutOfMemory;
+    if (!created) {
+        *out = nullptr;
+        return OutOfMemory;
+    }
     const GpStatus status = created->lastStatus;
     created->lastStatus = Ok;
-    return status;
+    *out = NewHandle(created);
+    return *out ? status : OutOfMemory;
 }
 
 // The checks every draw makes; Ok when it may go on.
 GpStatus Usable(GpGraphics* graphics, GpImage* image) {
-    if (!graphics || !image) return InvalidParameter;
+    if (!ToObject(graphics) || !ToObject(image)) return InvalidParameter;
     return ToObject(graphics)->surface ? Ok : GenericError;
 }
 
@@ -56,7 +59,7 @@ GpStatus KXGdipCreateBitmapFromGdiDib(const BITMAPINFO* gdiBitmapInfo, void* gdi
 
 GpStatus KXGdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* target,
                                         GpBitmap** bitmap) {
-    if (!target || !bitmap) return InvalidParameter;
+    if (!ToObject(target) || !bitmap) return InvalidParameter;
     // A negative size is bad input, not a row order: refused, a null handle written.
     if (width < 0 || height < 0) {
         *bitmap = nullptr;
@@ -66,7 +69,15 @@ GpStatus KXGdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* targe
 }
 
 GpStatus KXGdipDisposeImage(GpImage* image) {
-    kx5::Delete(ToObject(image));
+    if (!image) return Ok;
+    Bitmap* object = TakeObject(image);
+    if (!object) return InvalidParameter;
+    // A context still drawing on the image keeps its pixels until the context is deleted.
+    if (object->contexts > 0) {
+        object->disposed = true;
+        return Ok;
+    }
+    kx5::Delete(object);
     return Ok;
 }
 

@@ -7,7 +7,7 @@ extern "C" {
 GpStatus KXGdipSaveImageToFile(GpImage* image, const WCHAR* filename, const void* clsidEncoder,
                                const void* encoderParams) {
     (void)clsidEncoder, (void)encoderParams;  // the name's extension chooses the format
-    if (!image || !filename) return InvalidParameter;
+    if (!ToObject(image) || !filename) return InvalidParameter;
     return kx5::SaveBitmapFile(ToObject(image), filename);
 }
 

@@ -6,30 +6,30 @@
 extern "C" {
 
 GpStatus KXGdipGetImageWidth(GpImage* image, UINT* width) {
-    if (!image || !width) return InvalidParameter;
+    if (!ToObject(image) || !width) return InvalidParameter;
     *width = UINT(ToObject(image)->GetWidth());
     return Ok;
 }
 
 GpStatus KXGdipGetImageHeight(GpImage* image, UINT* height) {
-    if (!image || !height) return InvalidParameter;
+    if (!ToObject(image) || !height) return InvalidParameter;
     *height = UINT(ToObject(image)->GetHeight());
     return Ok;
 }
 
 GpStatus KXGdipGetImagePixelFormat(GpImage* image, PixelFormat* format) {
-    if (!image || !format) return InvalidParameter;
+    if (!ToObject(image) || !format) return InvalidParameter;
     *format = kx5::ReportedPixelFormat(*ToObject(image));
     return Ok;
 }
 
 GpStatus KXGdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color) {
-    if (!bitmap || !color) return InvalidParameter;
+    if (!ToObject(bitmap) || !color) return InvalidParameter;
     return kx5::ReadPixel(*ToObject(bitmap), x, y, color);
 }
 
 GpStatus KXGdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color) {
-    if (!bitmap) return InvalidParameter;
+    if (!ToObject(bitmap)) return InvalidParameter;
     return kx5::WritePixel(*ToObject(bitmap), x, y, color);
 }
 

@@ -9,8 +9,8 @@ using kx5::Matrix;
 namespace {
 
 GpStatus Store(Matrix* created, GpMatrix** out) {
-    *out = ToHandle(created);
-    return created ? Ok : OutOfMemory;
+    *out = NewHandle(created);
+    return *out ? Ok : OutOfMemory;
 }
 
 }  // namespace
@@ -29,25 +29,26 @@ GpStatus KXGdipCreateMatrix2(Fixed m11, Fixed m12, Fixed m21, Fixed m22, Fixed d
 }
 
 GpStatus KXGdipCloneMatrix(GpMatrix* matrix, GpMatrix** clone) {
-    if (!matrix || !clone) return InvalidParameter;
+    if (!ToObject(matrix) || !clone) return InvalidParameter;
     return Store(ToObject(matrix)->Clone(), clone);
 }
 
 GpStatus KXGdipDeleteMatrix(GpMatrix* matrix) {
-    if (!matrix) return InvalidParameter;
-    kx5::Delete(ToObject(matrix));
+    auto* object = TakeObject(matrix);
+    if (!object) return InvalidParameter;
+    kx5::Delete(object);
     return Ok;
 }
 
 GpStatus KXGdipSetMatrixElements(GpMatrix* matrix, Fixed m11, Fixed m12, Fixed m21, Fixed m22,
                                  Fixed dx, Fixed dy) {
-    if (!matrix) return InvalidParameter;
+    if (!ToObject(matrix)) return InvalidParameter;
     ToObject(matrix)->SetElements(m11, m12, m21, m22, dx, dy);
     return Ok;
 }
 
 GpStatus KXGdipGetMatrixElements(const GpMatrix* matrix, Fixed* elements) {
-    if (!matrix || !elements) return InvalidParameter;
+    if (!ToObject(matrix) || !elements) return InvalidParameter;
     const Matrix& m = *ToObject(matrix);
     const Fixed values[6] = {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
     for (int i = 0; i < 6; ++i) elements[i] = values[i];
@@ -55,38 +56,38 @@ GpStatus KXGdipGetMatrixElements(const GpMatrix* matrix, Fixed* elements) {
 }
 
 GpStatus KXGdipMultiplyMatrix(GpMatrix* matrix, const GpMatrix* matrix2, GpMatrixOrder order) {
-    if (!matrix || !matrix2) return InvalidParameter;
+    if (!ToObject(matrix) || !ToObject(matrix2)) return InvalidParameter;
     ToObject(matrix)->Multiply(*ToObject(matrix2), order);
     return Ok;
 }
 
 GpStatus KXGdipTranslateMatrix(GpMatrix* matrix, Fixed offsetX, Fixed offsetY,
                                GpMatrixOrder order) {
-    if (!matrix) return InvalidParameter;
+    if (!ToObject(matrix)) return InvalidParameter;
     ToObject(matrix)->Translate(offsetX, offsetY, order);
     return Ok;
 }
 
 GpStatus KXGdipScaleMatrix(GpMatrix* matrix, Fixed scaleX, Fixed scaleY, GpMatrixOrder order) {
-    if (!matrix) return InvalidParameter;
+    if (!ToObject(matrix)) return InvalidParameter;
     ToObject(matrix)->Scale(scaleX, scaleY, order);
     return Ok;
 }
 
 GpStatus KXGdipRotateMatrix(GpMatrix* matrix, Fixed angle, GpMatrixOrder order) {
-    if (!matrix) return InvalidParameter;
+    if (!ToObject(matrix)) return InvalidParameter;
     ToObject(matrix)->Rotate(angle, order);
     return Ok;
 }
 
 GpStatus KXGdipShearMatrix(GpMatrix* matrix, Fixed shearX, Fixed shearY, GpMatrixOrder order) {
-    if (!matrix) return InvalidParameter;
+    if (!ToObject(matrix)) return InvalidParameter;
     ToObject(matrix)->Shear(shearX, shearY, order);
     return Ok;
 }
 
 GpStatus KXGdipTransformMatrixPoints(GpMatrix* matrix, FixedPoint* pts, INT count) {
-    if (!matrix || !pts) return InvalidParameter;
+    if (!ToObject(matrix) || !pts) return InvalidParameter;
     const GpStatus counted = kx5::ArrayCountStatus(count);
     if (counted != Ok) return counted;
     ToObject(matrix)->TransformPoints(pts, count);
@@ -94,7 +95,7 @@ GpStatus KXGdipTransformMatrixPoints(GpMatrix* matrix, FixedPoint* pts, INT coun
 }
 
 GpStatus KXGdipVectorTransformMatrixPoints(GpMatrix* matrix, FixedPoint* pts, INT count) {
-    if (!matrix || !pts) return InvalidParameter;
+    if (!ToObject(matrix) || !pts) return InvalidParameter;
     const GpStatus counted = kx5::ArrayCountStatus(count);
     if (counted != Ok) return counted;
     ToObject(matrix)->TransformVectors(pts, count);
@@ -102,23 +103,23 @@ GpStatus KXGdipVectorTransformMatrixPoints(GpMatrix* matrix, FixedPoint* pts, IN
 }
 
 GpStatus KXGdipTransformMatrixPointsI(GpMatrix* matrix, GpPoint* pts, INT count) {
-    if (!matrix || (!pts && count > 0)) return InvalidParameter;
+    if (!ToObject(matrix) || (!pts && count > 0)) return InvalidParameter;
     return ToObject(matrix)->TransformPointsI(pts, count, false);
 }
 
 GpStatus KXGdipVectorTransformMatrixPointsI(GpMatrix* matrix, GpPoint* pts, INT count) {
-    if (!matrix || (!pts && count > 0)) return InvalidParameter;
+    if (!ToObject(matrix) || (!pts && count > 0)) return InvalidParameter;
     return ToObject(matrix)->TransformPointsI(pts, count, true);
 }
 
 GpStatus KXGdipIsMatrixIdentity(const GpMatrix* matrix, BOOL* result) {
-    if (!matrix || !result) return InvalidParameter;
+    if (!ToObject(matrix) || !result) return InvalidParameter;
     *result = ToObject(matrix)->IsIdentity() ? TRUE : FALSE;
     return Ok;
 }
 
 GpStatus KXGdipIsMatrixEqual(const GpMatrix* matrix, const GpMatrix* matrix2, BOOL* result) {
-    if (!matrix || !matrix2 || !result) return InvalidParameter;
+    if (!ToObject(matrix) || !ToObject(matrix2) || !result) return InvalidParameter;
     *result = ToObject(matrix)->Equals(*ToObject(matrix2)) ? TRUE : FALSE;
     return Ok;
 }

@@ -14,8 +14,8 @@ namespace {
 using PointCopy = kx5::ArrayCopy<FixedPoint>;
 
 GpStatus Store(Path* created, GpPath** out) {
-    *out = ToHandle(created);
-    return created ? Ok : OutOfMemory;
+    *out = NewHandle(created);
+    return *out ? Ok : OutOfMemory;
 }
 
 }  // namespace
@@ -28,108 +28,109 @@ GpStatus KXGdipCreatePath(GpFillMode fillMode, GpPath** path) {
 }
 
 GpStatus KXGdipClonePath(GpPath* path, GpPath** clone) {
-    if (!path || !clone) return InvalidParameter;
+    if (!ToObject(path) || !clone) return InvalidParameter;
     return Store(ToObject(path)->Clone(), clone);
 }
 
 GpStatus KXGdipDeletePath(GpPath* path) {
-    if (!path) return InvalidParameter;
-    kx5::Delete(ToObject(path));
+    auto* object = TakeObject(path);
+    if (!object) return InvalidParameter;
+    kx5::Delete(object);
     return Ok;
 }
 
 GpStatus KXGdipResetPath(GpPath* path) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     return ToObject(path)->Reset();
 }
 
 GpStatus KXGdipSetPathFillMode(GpPath* path, GpFillMode fillMode) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     ToObject(path)->fillMode = fillMode;
     return Ok;
 }
 
 GpStatus KXGdipStartPathFigure(GpPath* path) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     return ToObject(path)->StartFigure();
 }
 
 GpStatus KXGdipClosePathFigure(GpPath* path) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     return ToObject(path)->CloseFigure();
 }
 
 GpStatus KXGdipClosePathFigures(GpPath* path) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     return ToObject(path)->CloseAllFigures();
 }
 
 GpStatus KXGdipAddPathLine(GpPath* path, Fixed x1, Fixed y1, Fixed x2, Fixed y2) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     return ToObject(path)->AddLine({x1, y1}, {x2, y2});
 }
 
 GpStatus KXGdipAddPathLine2(GpPath* path, const FixedPoint* points, INT count) {
-    if (!path || !points) return InvalidParameter;
+    if (!ToObject(path) || !points) return InvalidParameter;
     const PointCopy copy(points, count);
     if (copy.Status() != Ok) return copy.Status();
     return ToObject(path)->AddLines(copy.Data(), count);
 }
 
 GpStatus KXGdipAddPathPolygon(GpPath* path, const FixedPoint* points, INT count) {
-    if (!path || !points) return InvalidParameter;
+    if (!ToObject(path) || !points) return InvalidParameter;
     const PointCopy copy(points, count);
     if (copy.Status() != Ok) return copy.Status();
     return ToObject(path)->AddPolygon(copy.Data(), count);
 }
 
 GpStatus KXGdipAddPathRectangle(GpPath* path, Fixed x, Fixed y, Fixed width, Fixed height) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     return ToObject(path)->AddRectangle(x, y, width, height);
 }
 
 GpStatus KXGdipAddPathPath(GpPath* path, const GpPath* addingPath, BOOL connect) {
-    if (!path || !addingPath) return InvalidParameter;
+    if (!ToObject(path) || !ToObject(addingPath)) return InvalidParameter;
     return ToObject(path)->AddPath(*ToObject(addingPath), connect != 0);
 }
 
 GpStatus KXGdipAddPathBezier(GpPath* path, Fixed x1, Fixed y1, Fixed x2, Fixed y2, Fixed x3,
                              Fixed y3, Fixed x4, Fixed y4) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     return kx5::AddBezier(*ToObject(path), {x1, y1}, {x2, y2}, {x3, y3}, {x4, y4});
 }
 
 GpStatus KXGdipAddPathBeziers(GpPath* path, const FixedPoint* points, INT count) {
-    if (!path || !points) return InvalidParameter;
+    if (!ToObject(path) || !points) return InvalidParameter;
     const PointCopy copy(points, count);
     if (copy.Status() != Ok) return copy.Status();
     return kx5::AddBeziers(*ToObject(path), copy.Data(), count);
 }
 
 GpStatus KXGdipAddPathEllipse(GpPath* path, Fixed x, Fixed y, Fixed width, Fixed height) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     return kx5::AddEllipse(*ToObject(path), x, y, width, height);
 }
 
 GpStatus KXGdipAddPathArc(GpPath* path, Fixed x, Fixed y, Fixed width, Fixed height,
                           Fixed startAngle, Fixed sweepAngle) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     return kx5::AddArc(*ToObject(path), x, y, width, height, startAngle, sweepAngle);
 }
 
 GpStatus KXGdipAddPathPie(GpPath* path, Fixed x, Fixed y, Fixed width, Fixed height,
                           Fixed startAngle, Fixed sweepAngle) {
-    if (!path) return InvalidParameter;
+    if (!ToObject(path)) return InvalidParameter;
     return kx5::AddPie(*ToObject(path), x, y, width, height, startAngle, sweepAngle);
 }
 
 GpStatus KXGdipFlattenPath(GpPath* path, GpMatrix* matrix, Fixed flatness) {
-    if (!path || !matrix) return InvalidParameter;
+    if (!ToObject(path) || !ToObject(matrix)) return InvalidParameter;
     return kx5::FlattenPath(*ToObject(path), ToObject(matrix), flatness);
 }
 
 GpStatus KXGdipTransformPath(GpPath* path, GpMatrix* matrix) {
-    if (!path || !matrix) return InvalidParameter;
+    if (!ToObject(path) || !ToObject(matrix)) return InvalidParameter;
     return kx5::TransformPath(*ToObject(path), *ToObject(matrix));
 }
 

@@ -9,8 +9,8 @@ using kx5::Pen;
 namespace {
 
 GpStatus Store(Pen* created, GpPen** out) {
-    *out = ToHandle(created);
-    return created ? Ok : OutOfMemory;
+    *out = NewHandle(created);
+    return *out ? Ok : OutOfMemory;
 }
 
 }  // namespace
@@ -23,32 +23,33 @@ GpStatus KXGdipCreatePen1(ARGB color, Fixed width, GpUnit, GpPen** pen) {
 }
 
 GpStatus KXGdipCreatePen2(GpBrush* brush, Fixed width, GpUnit, GpPen** pen) {
-    if (!brush || !pen) return InvalidParameter;
+    if (!ToObject(brush) || !pen) return InvalidParameter;
     return Store(Pen::CreateWithBrush(*ToObject(brush), width), pen);
 }
 
 // Pens cannot be cloned.
 GpStatus KXGdipClonePen(GpPen* pen, GpPen** clonepen) {
-    if (!pen || !clonepen) return InvalidParameter;
+    if (!ToObject(pen) || !clonepen) return InvalidParameter;
     *clonepen = nullptr;
     return OutOfMemory;
 }
 
 GpStatus KXGdipDeletePen(GpPen* pen) {
-    if (!pen) return InvalidParameter;
-    kx5::Delete(ToObject(pen));
+    auto* object = TakeObject(pen);
+    if (!object) return InvalidParameter;
+    kx5::Delete(object);
     return Ok;
 }
 
 GpStatus KXGdipSetPenWidth(GpPen* pen, Fixed width) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     ToObject(pen)->width = width;
     return Ok;
 }
 
 GpStatus KXGdipSetPenLineCap197819(GpPen* pen, GpLineCap startCap, GpLineCap endCap,
                                    GpDashCap dashCap) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     Pen* p = ToObject(pen);
     p->startCap = startCap;
     p->endCap = endCap;
@@ -57,66 +58,68 @@ GpStatus KXGdipSetPenLineCap197819(GpPen* pen, GpLineCap startCap, GpLineCap end
 }
 
 GpStatus KXGdipSetPenStartCap(GpPen* pen, GpLineCap startCap) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     ToObject(pen)->startCap = startCap;
     return Ok;
 }
 
 GpStatus KXGdipSetPenEndCap(GpPen* pen, GpLineCap endCap) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     ToObject(pen)->endCap = endCap;
     return Ok;
 }
 
 GpStatus KXGdipSetPenDashCap197819(GpPen* pen, GpDashCap dashCap) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     ToObject(pen)->dashCap = dashCap;
     return Ok;
 }
 
 GpStatus KXGdipSetPenLineJoin(GpPen* pen, GpLineJoin lineJoin) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     ToObject(pen)->lineJoin = lineJoin;
     return Ok;
 }
 
 GpStatus KXGdipSetPenMiterLimit(GpPen* pen, Fixed miterLimit) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     ToObject(pen)->miterLimit = miterLimit;
     return Ok;
 }
 
 // Strokes are always centred on the path: the alignment is accepted and not kept.
-GpStatus KXGdipSetPenMode(GpPen* pen, GpPenAlignment) { return pen ? Ok : InvalidParameter; }
+GpStatus KXGdipSetPenMode(GpPen* pen, GpPenAlignment) {
+    return ToObject(pen) ? Ok : InvalidParameter;
+}
 
 GpStatus KXGdipSetPenColor(GpPen* pen, ARGB argb) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     return ToObject(pen)->SetColour(argb);
 }
 
 GpStatus KXGdipSetPenBrushFill(GpPen* pen, GpBrush* brush) {
-    if (!pen || !brush) return InvalidParameter;
+    if (!ToObject(pen) || !ToObject(brush)) return InvalidParameter;
     return ToObject(pen)->SetBrush(*ToObject(brush));
 }
 
 GpStatus KXGdipSetPenDashStyle(GpPen* pen, GpDashStyle dashstyle) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     return ToObject(pen)->SetDashStyle(dashstyle);
 }
 
 GpStatus KXGdipSetPenDashOffset(GpPen* pen, Fixed offset) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     ToObject(pen)->dashOffset = offset;
     return Ok;
 }
 
 GpStatus KXGdipSetPenDashArray(GpPen* pen, const Fixed* dash, INT count) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     return ToObject(pen)->SetDashArray(dash, count);
 }
 
 GpStatus KXGdipSetPenCompoundArray(GpPen* pen, const Fixed* dash, INT count) {
-    if (!pen) return InvalidParameter;
+    if (!ToObject(pen)) return InvalidParameter;
     return ToObject(pen)->SetCompoundArray(dash, count);
 }
 

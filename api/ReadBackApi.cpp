@@ -19,13 +19,13 @@ bool Fits(const Path& path, INT count) { return count >= 0 && uint32_t(count) >=
 extern "C" {
 
 GpStatus KXGdipGetPointCount(GpPath* path, INT* count) {
-    if (!path || !count) return InvalidParameter;
+    if (!ToObject(path) || !count) return InvalidParameter;
     *count = INT(ToObject(path)->PointCount());
     return Ok;
 }
 
 GpStatus KXGdipGetPathPoints(GpPath* path, FixedPoint* points, INT count) {
-    if (!path || !points) return InvalidParameter;
+    if (!ToObject(path) || !points) return InvalidParameter;
     const Path& p = *ToObject(path);
     if (!Fits(p, count)) return InvalidParameter;
     for (uint32_t i = 0; i < p.PointCount(); ++i) points[i] = p.points[i];
@@ -33,7 +33,7 @@ GpStatus KXGdipGetPathPoints(GpPath* path, FixedPoint* points, INT count) {
 }
 
 GpStatus KXGdipGetPathTypes(GpPath* path, BYTE* types, INT count) {
-    if (!path || !types) return InvalidParameter;
+    if (!ToObject(path) || !types) return InvalidParameter;
     const Path& p = *ToObject(path);
     if (!Fits(p, count)) return InvalidParameter;
     for (uint32_t i = 0; i < p.PointCount(); ++i) types[i] = p.types[i];
@@ -41,39 +41,44 @@ GpStatus KXGdipGetPathTypes(GpPath* path, BYTE* types, INT count) {
 }
 
 GpStatus KXGdipGetPathFillMode(GpPath* path, GpFillMode* fillmode) {
-    if (!path || !fillmode) return InvalidParameter;
+    if (!ToObject(path) || !fillmode) return InvalidParameter;
     *fillmode = ToObject(path)->fillMode;
     return Ok;
 }
 
 GpStatus KXGdipGetPathWorldBounds(GpPath* path, FixedRect* bounds, const GpMatrix* matrix,
                                   const GpPen* pen) {
-    if (!path || !bounds) return InvalidParameter;
+    const Path* p = ToObject(path);
+    if (!p || !bounds) return InvalidParameter;
+    // The matrix and the pen may be left out; one given must be live.
+    const kx5::Matrix* m = ToObject(matrix);
+    const kx5::Pen* stroke = ToObject(pen);
+    if ((matrix && !m) || (pen && !stroke)) return InvalidParameter;
     const kx5::Matrix identity;
-    *bounds = kx5::StrokeBounds(*ToObject(path), matrix ? *ToObject(matrix) : identity,
-                                pen ? ToObject(pen) : nullptr);
+    *bounds = kx5::StrokeBounds(*p, m ? *m : identity, stroke);
     return Ok;
 }
 
 GpStatus KXGdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix) {
-    if (!graphics) return InvalidParameter;
+    if (!ToObject(graphics)) return InvalidParameter;
+    // A null or dead matrix handle: InvalidParameter from the context.
     return ToObject(graphics)->GetWorldTransform(ToObject(matrix));
 }
 
 GpStatus KXGdipGetClipBoundsI(GpGraphics* graphics, GpRect* rect) {
-    if (!graphics || !rect) return InvalidParameter;
+    if (!ToObject(graphics) || !rect) return InvalidParameter;
     *rect = kx5::ClipWorldBounds(*ToObject(graphics));
     return Ok;
 }
 
 GpStatus KXGdipGetPenWidth(GpPen* pen, Fixed* width) {
-    if (!pen || !width) return InvalidParameter;
+    if (!ToObject(pen) || !width) return InvalidParameter;
     *width = ToObject(pen)->width;
     return Ok;
 }
 
 GpStatus KXGdipGetPenColor(GpPen* pen, ARGB* argb) {
-    if (!pen || !argb) return InvalidParameter;
+    if (!ToObject(pen) || !argb) return InvalidParameter;
     const kx5::Brush* brush = ToObject(pen)->brush;
     if (!brush || brush->type != BrushTypeSolidColor) return InvalidParameter;
     *argb = static_cast<const kx5::SolidBrush*>(brush)->color;
@@ -81,27 +86,26 @@ GpStatus KXGdipGetPenColor(GpPen* pen, ARGB* argb) {
 }
 
 GpStatus KXGdipGetPenDashStyle(GpPen* pen, GpDashStyle* dashstyle) {
-    if (!pen || !dashstyle) return InvalidParameter;
+    if (!ToObject(pen) || !dashstyle) return InvalidParameter;
     *dashstyle = ToObject(pen)->dashStyle;
     return Ok;
 }
 
 GpStatus KXGdipGetSolidFillColor(GpSolidFill* brush, ARGB* color) {
-    if (!brush || !color) return InvalidParameter;
     const kx5::SolidBrush* solid = ToObject(brush);
-    if (solid->type != BrushTypeSolidColor) return InvalidParameter;
+    if (!solid || !color) return InvalidParameter;
     *color = solid->color;
     return Ok;
 }
 
 GpStatus KXGdipGetInterpolationMode(GpGraphics* graphics, InterpolationMode* interpolationMode) {
-    if (!graphics || !interpolationMode) return InvalidParameter;
+    if (!ToObject(graphics) || !interpolationMode) return InvalidParameter;
     *interpolationMode = ToObject(graphics)->interpolationMode;
     return Ok;
 }
 
 GpStatus KXGdipFlush(GpGraphics* graphics, GpFlushIntention intention) {
-    if (!graphics) return InvalidParameter;
+    if (!ToObject(graphics)) return InvalidParameter;
     if (intention != FlushIntentionFlush && intention != FlushIntentionSync) {
         return InvalidParameter;
     }

@@ -10,8 +10,8 @@ using kx5::Region;
 namespace {
 
 GpStatus Store(GpStatus status, Region* created, GpRegion** out) {
-    *out = ToHandle(created);
-    return status;
+    *out = NewHandle(created);
+    return created && !*out ? OutOfMemory : status;
 }
 
 GpStatus Answer(bool value, BOOL* result) {
@@ -48,96 +48,99 @@ GpStatus KXGdipCreateRegionRect(const FixedRect* rect, GpRegion** region) {
 }
 
 GpStatus KXGdipCreateRegionPath(GpPath* path, GpRegion** region) {
-    if (!path || !region) return InvalidParameter;
+    if (!ToObject(path) || !region) return InvalidParameter;
     Region* created = nullptr;
     const GpStatus status = Region::FromPath(*ToObject(path), &created);
     return Store(status, created, region);
 }
 
 GpStatus KXGdipCloneRegion(GpRegion* region, GpRegion** cloneRegion) {
-    if (!region || !cloneRegion) return InvalidParameter;
+    if (!ToObject(region) || !cloneRegion) return InvalidParameter;
     Region* created = nullptr;
     const GpStatus status = ToObject(region)->Clone(&created);
     return Store(status, created, cloneRegion);
 }
 
 GpStatus KXGdipDeleteRegion(GpRegion* region) {
-    kx5::Delete(ToObject(region));
+    if (!region) return Ok;
+    Region* object = TakeObject(region);
+    if (!object) return InvalidParameter;
+    kx5::Delete(object);
     return Ok;
 }
 
 GpStatus KXGdipSetInfinite(GpRegion* region) {
-    if (!region) return InvalidParameter;
+    if (!ToObject(region)) return InvalidParameter;
     ToObject(region)->SetInfinite();
     return Ok;
 }
 
 GpStatus KXGdipSetEmpty(GpRegion* region) {
-    if (!region) return InvalidParameter;
+    if (!ToObject(region)) return InvalidParameter;
     ToObject(region)->SetEmpty();
     return Ok;
 }
 
 GpStatus KXGdipIsInfiniteRegion(GpRegion* region, GpGraphics*, BOOL* result) {
-    if (!region || !result) return InvalidParameter;
+    if (!ToObject(region) || !result) return InvalidParameter;
     return Answer(ToObject(region)->infinite, result);
 }
 
 GpStatus KXGdipIsEmptyRegion(GpRegion* region, GpGraphics*, BOOL* result) {
-    if (!region || !result) return InvalidParameter;
+    if (!ToObject(region) || !result) return InvalidParameter;
     return Answer(ToObject(region)->empty, result);
 }
 
 GpStatus KXGdipGetRegionBounds(GpRegion* region, GpGraphics*, FixedRect* rect) {
-    if (!region || !rect) return InvalidParameter;
+    if (!ToObject(region) || !rect) return InvalidParameter;
     *rect = ToObject(region)->bounds;
     return Ok;
 }
 
 GpStatus KXGdipIsVisibleRegionPoint(GpRegion* region, Fixed x, Fixed y, GpGraphics*,
                                     BOOL* result) {
-    if (!region || !result) return InvalidParameter;
+    if (!ToObject(region) || !result) return InvalidParameter;
     return Answer(ToObject(region)->Contains(kx5::FixedFloor(x), kx5::FixedFloor(y)), result);
 }
 
 GpStatus KXGdipIsVisibleRegionRect(GpRegion* region, Fixed x, Fixed y, Fixed width,
                                    Fixed height, GpGraphics*, BOOL* result) {
-    if (!region || !result) return InvalidParameter;
+    if (!ToObject(region) || !result) return InvalidParameter;
     return Answer(ToObject(region)->ContainsRect(x, y, width, height), result);
 }
 
 GpStatus KXGdipIsEqualRegion(GpRegion* region, GpRegion* region2, GpGraphics*, BOOL* result) {
-    if (!region || !region2 || !result) return InvalidParameter;
+    if (!ToObject(region) || !ToObject(region2) || !result) return InvalidParameter;
     return Answer(ToObject(region)->Equals(*ToObject(region2)), result);
 }
 
 GpStatus KXGdipCombineRegionRegion(GpRegion* region, GpRegion* region2,
                                    CombineMode combineMode) {
-    if (!region || !region2) return InvalidParameter;
+    if (!ToObject(region) || !ToObject(region2)) return InvalidParameter;
     return ToObject(region)->Combine(*ToObject(region2), combineMode);
 }
 
 GpStatus KXGdipCombineRegionRect(GpRegion* region, const FixedRect* rect,
                                  CombineMode combineMode) {
-    if (!region || !rect) return InvalidParameter;
+    if (!ToObject(region) || !rect) return InvalidParameter;
     return CombineWithTemporary(region, combineMode,
                                 [&](Region** out) { return Region::FromRect(*rect, out); });
 }
 
 GpStatus KXGdipCombineRegionPath(GpRegion* region, GpPath* path, CombineMode combineMode) {
-    if (!region || !path) return InvalidParameter;
+    if (!ToObject(region) || !ToObject(path)) return InvalidParameter;
     return CombineWithTemporary(region, combineMode, [&](Region** out) {
         return Region::FromPath(*ToObject(path), out);
     });
 }
 
 GpStatus KXGdipTranslateRegion(GpRegion* region, Fixed dx, Fixed dy) {
-    if (!region) return InvalidParameter;
+    if (!ToObject(region)) return InvalidParameter;
     return ToObject(region)->Translate(dx, dy);
 }
 
 GpStatus KXGdipTransformRegion(GpRegion* region, GpMatrix* matrix) {
-    if (!region || !matrix) return InvalidParameter;
+    if (!ToObject(region) || !ToObject(matrix)) return InvalidParameter;
     return ToObject(region)->Transform(*ToObject(matrix));
 }
 

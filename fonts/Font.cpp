@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/Memory.h"
+#include "foundation/ObjectHandles.h"
 #include "foundation/platform/WideString.h"
 #include "fonts/FontFamily.h"
 
@@ -69,6 +70,7 @@ Path* OutlineTarget::Get() const {
 }
 
 Font::~Font() {
+    CloseSharedHandle(&handle, HandleKind::Font);
     Free(filePath);
     Delete(family);
     Free(secondName);

@@ -80,6 +80,7 @@ public:
     char16_t* familyName = nullptr;
     char16_t* secondName = nullptr;
     char16_t* filePath = nullptr;
+    void* handle = nullptr;  // the callers' handle (ToHandle), closed with the font
 };
 
 // value font units in pixels at the font's size and unit, on a device of 96 pixels per inch.

@@ -2,6 +2,7 @@
 #include "fonts/FontCollection.h"
 
 #include "foundation/Memory.h"
+#include "foundation/ObjectHandles.h"
 #include "foundation/platform/WideString.h"
 #include "fonts/Font.h"
 #include "fonts/FontFamily.h"
@@ -17,6 +18,7 @@ int CompareNames(const char16_t* a, const char16_t* b) {
 }  // namespace
 
 void FontCollection::Clear() {
+    CloseSharedHandle(&handle, HandleKind::FontCollection);
     for (int32_t i = 0; i < fontCount; ++i) Delete(fonts[i]);
     Free(fonts);
     fonts = nullptr;

@@ -49,6 +49,9 @@ public:
     int32_t fontCount = 0;
     int32_t familyCount = 0;
     Font** fonts = nullptr;
+    // The callers' handle (ToHandle). Clearing closes it: the collection's fonts and families
+    // are gone, and so is the collection a caller held.
+    void* handle = nullptr;
 
 private:
     // The font of this name with the highest score (negative: no match), scanning back from

@@ -2,11 +2,15 @@
 #include "fonts/FontFamily.h"
 
 #include "foundation/Memory.h"
+#include "foundation/ObjectHandles.h"
 #include "fonts/TrueTypeFont.h"
 
 namespace kx5 {
 
-FontFamily::~FontFamily() { Free(name); }
+FontFamily::~FontFamily() {
+    CloseSharedHandle(&handle, HandleKind::FontFamily);
+    Free(name);
+}
 
 FontFamily* FontFamily::Create(const Font& font) {
     FontFamily* family = New<FontFamily>();

@@ -32,6 +32,7 @@ public:
     uint16_t emHeight = 0;
     uint32_t style = 0;
     uint8_t styleNameFit = kStyleNameOther;
+    void* handle = nullptr;  // the callers' handle (ToHandle), closed with the family
 };
 
 }  // namespace kx5

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!library.ok) return 0;
     Bitmap* bitmap = DecodeBmp(data, size);
     if (!bitmap) return 0;
-    GpImage* image = reinterpret_cast<GpImage*>(ToHandle(bitmap));
+    GpImage* image = reinterpret_cast<GpImage*>(NewHandle(bitmap));
     // Sizes the draws derive from the image, kept where the arithmetic stays in range.
     const int w = bitmap->GetWidth() < (1 << 20) ? bitmap->GetWidth() : 1 << 20;
     const int h = bitmap->GetHeight() < (1 << 20) ? bitmap->GetHeight() : 1 << 20;

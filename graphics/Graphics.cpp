@@ -112,6 +112,7 @@ GpStatus Graphics::CreateOnBitmap(Bitmap* bitmap, Graphics** out) {
 
 Graphics::Graphics(Bitmap* bitmap) {
     surface = bitmap;
+    if (bitmap) ++bitmap->contexts;
     surfaceOwnedByImage = true;
     dibBacked = true;
     InitState();
@@ -124,7 +125,11 @@ Graphics::~Graphics() {
         DestroyState(savedStates);
         savedStates = older;
     }
-    if (!surfaceOwnedByImage) Delete(surface);
+    if (!surfaceOwnedByImage) {
+        Delete(surface);
+    } else if (surface && --surface->contexts == 0 && surface->disposed) {
+        Delete(surface);  // the image was disposed while this context drew on it
+    }
     if (window && hdc) KXReleaseDC(window, hdc);
 }
 

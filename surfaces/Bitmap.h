@@ -81,6 +81,10 @@ public:
     int32_t rowStep = 0;
     int32_t bitsPerPixel = 0;
     int32_t bytesPerPixel = 0;
+    // Graphics contexts made on the image. Disposing the image while one is open closes its
+    // handle and leaves the pixels to the contexts: the last one frees it.
+    int32_t contexts = 0;
+    bool disposed = false;
 
 protected:
     // A view of source's pixels for a subclass that filters what is drawn: the same header,

@@ -13,7 +13,9 @@ namespace {
 
 // Handle value: a tag in the top bits, then the slot's generation, then the slot index
 // (64-bit hosts: 16 + 24 + 24 bits; 32-bit hosts: 4 + 12 + 16 bits). On 64-bit hosts the tag
-// makes every handle a non-canonical address, so nothing can dereference one.
+// makes every handle a non-canonical address, so nothing can dereference one. A slot whose
+// generations are used up is retired, never reused: its old handles would otherwise come back
+// and reach (and delete) a later object.
 constexpr bool kWideHandles = sizeof(uintptr_t) >= 8;
 constexpr uint32_t kIndexBits = kWideHandles ? 24 : 16;
 constexpr uint32_t kGenerationBits = kWideHandles ? 24 : 12;
@@ -82,11 +84,14 @@ void Unregister(Object* object) {
     if (!object->handle || LookupLocked(object->handle) != object) return;
     Slot& slot = g_slots[index];
     slot.object = nullptr;
-    slot.generation = (slot.generation + 1) & kGenerationMask;
-    if (slot.generation == 0) slot.generation = 1;
+    object->handle = nullptr;
+    if (slot.generation == kGenerationMask) {
+        slot.generation = 0;  // retired: matches no handle, since none is issued with 0
+        return;
+    }
+    ++slot.generation;
     slot.nextFree = g_freeHead;
     g_freeHead = index;
-    object->handle = nullptr;
 }
 
 Object* Lookup(const void* handle) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "api/Handles.h"
 #include "brushes/SolidBrush.h"
 #include "foundation/Memory.h"
 #include "foundation/platform/PlatformTestSupport.h"
@@ -22,9 +23,11 @@ class BrushApi : public ::testing::Test {
     int32_t before = 0;
 };
 
-kx5::SolidBrush* Solid(GpSolidFill* h) { return reinterpret_cast<kx5::SolidBrush*>(h); }
 GpBrush* AsBrush(GpSolidFill* h) { return reinterpret_cast<GpBrush*>(h); }
-GpSolidFill* AsHandle(kx5::SolidBrush* b) { return reinterpret_cast<GpSolidFill*>(b); }
+// The brush behind a handle, whatever its type says.
+kx5::SolidBrush* Solid(GpSolidFill* h) { return static_cast<kx5::SolidBrush*>(ToObject(AsBrush(h))); }
+// What a handle was before handles were numbers: the address of the object.
+GpSolidFill* AsAddress(kx5::SolidBrush* b) { return reinterpret_cast<GpSolidFill*>(b); }
 GpSolidFill* const kSentinel = reinterpret_cast<GpSolidFill*>(uintptr_t(0x5a5a));
 Fixed F(int v) { return kx5::FixedFromInt(v); }
 
@@ -78,23 +81,21 @@ TEST_F(BrushApi, OpaqueBlackAndWhiteAreTheCallersOwnBrushes) {
     }
 }
 
-// Nothing hands the default brushes out, but one passed in anyway is neither freed nor
-// recoloured, and its clone is a private brush.
+// Nothing hands the default brushes out, and the address of one passed in is no handle: it is
+// refused, and the brush is neither freed nor recoloured.
 TEST_F(BrushApi, ADefaultBrushPassedInSurvivesDeleteAndKeepsItsColour) {
     struct Case {
         ARGB colour;
         kx5::SolidBrush* (*shared)();
     } cases[] = {{0xFF000000, kx5::DefaultBlackBrush}, {0xFFFFFFFF, kx5::DefaultWhiteBrush}};
     for (const Case& c : cases) {
-        GpSolidFill* shared = AsHandle(c.shared());
-        EXPECT_EQ(KXGdipDeleteBrush(AsBrush(shared)), Ok);
+        GpSolidFill* shared = AsAddress(c.shared());
+        EXPECT_EQ(KXGdipDeleteBrush(AsBrush(shared)), InvalidParameter);
         EXPECT_EQ(KXGdipSetSolidFillColor(shared, 0xFFFF0000), InvalidParameter);
         EXPECT_EQ(c.shared()->color, c.colour);
         GpBrush* clone = nullptr;
-        ASSERT_EQ(KXGdipCloneBrush(AsBrush(shared), &clone), Ok);
-        EXPECT_NE(clone, AsBrush(shared));
-        EXPECT_EQ(reinterpret_cast<kx5::SolidBrush*>(clone)->color, c.colour);
-        EXPECT_EQ(KXGdipDeleteBrush(clone), Ok);
+        EXPECT_EQ(KXGdipCloneBrush(AsBrush(shared), &clone), InvalidParameter);
+        EXPECT_EQ(clone, nullptr);
         // Still the pens' brush, and still painting.
         GpPen* pen = nullptr;
         ASSERT_EQ(KXGdipCreatePen1(c.colour, F(1), UnitPixel, &pen), Ok);

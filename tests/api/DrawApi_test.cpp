@@ -1,6 +1,7 @@
 // Strokes through the draw exports, pixel for pixel where the geometry fixes them.
 #include <gtest/gtest.h>
 
+#include "api/Handles.h"
 #include "geometry/PathSnapshot.h"
 #include "raster/StrokeTestSupport.h"
 
@@ -419,9 +420,9 @@ TEST(DrawApi, ThePathIsLeftAsItWas) {
     ASSERT_EQ(KXGdipAddPathBezier(path, FixI(10), FixI(10), FixI(40), FixI(90), FixI(70), 0,
                                   FixI(100), FixI(50)),
               Ok);
-    const kx5::PathSnapshot before(*reinterpret_cast<kx5::Path*>(path));
+    const kx5::PathSnapshot before(*ToObject(path));
     ASSERT_EQ(KXGdipDrawPath(c.g, pen, path), Ok);
-    EXPECT_TRUE(before == kx5::PathSnapshot(*reinterpret_cast<kx5::Path*>(path)));
+    EXPECT_TRUE(before == kx5::PathSnapshot(*ToObject(path)));
     EXPECT_GT(c.Count(), 0);
     KXGdipDeletePath(path);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/Handles.h"
 #include "brushes/Brush.h"
 #include "foundation/platform/PlatformTestSupport.h"
 #include "geometry/Path.h"
@@ -197,10 +198,10 @@ TEST(FillApi, FillPathLeavesTheCallersPathAsItWas) {
     ASSERT_EQ(KXGdipAddPathBezier(path, F(2), F(2), F(60), F(0), F(0), F(60), F(50), F(50)), Ok);
     ASSERT_EQ(KXGdipAddPathEllipse(path, F(10), F(10), F(30.5), F(20)), Ok);
     ASSERT_EQ(KXGdipRotateWorldTransform(c.g, F(20), MatrixOrderAppend), Ok);
-    const kx5::PathSnapshot before(*reinterpret_cast<kx5::Path*>(path));
+    const kx5::PathSnapshot before(*ToObject(path));
     ASSERT_EQ(KXGdipFillPath(c.g, c.brush, path), Ok);
     EXPECT_FALSE(c.Inked().empty());
-    EXPECT_TRUE(kx5::PathSnapshot(*reinterpret_cast<kx5::Path*>(path)) == before);
+    EXPECT_TRUE(kx5::PathSnapshot(*ToObject(path)) == before);
     KXGdipDeletePath(path);
 }
 
@@ -336,7 +337,7 @@ TEST(FillApi, HugeCoordinatesFinishQuicklyWithTheRightPixels) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 0.5) << i;
-        EXPECT_LE(reinterpret_cast<kx5::Brush*>(c.brush)->cacheRect.width, 64) << i;
+        EXPECT_LE(ToObject(c.brush)->cacheRect.width, 64) << i;
         const std::vector<uint8_t> want = kx5::test::ReferenceFill(shapes[i], 64, 48);
         kx5::test::PixelSet wantSet;
         for (int y = 0; y < 48; ++y) {

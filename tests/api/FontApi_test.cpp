@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "api/Handles.h"
 #include "fonts/Font.h"
 #include "fonts/FontCollection.h"
 #include "fonts/FontTestSupport.h"
@@ -81,7 +82,7 @@ TEST_F(FontRoot, FamiliesOfAStyledTypefaceAndItsFonts) {
     INT count = -1;
     ASSERT_EQ(KXGdipGetFontCollectionFamilyCount(Installed(), &count), Ok);
     EXPECT_EQ(count, 2);  // names, not files
-    EXPECT_EQ(static_cast<FontCollection*>(static_cast<void*>(Installed()))->fontCount, 5);
+    EXPECT_EQ(ToObject(Installed())->fontCount, 5);
 
     GpFontFamily* regular = Family(u"liberation SANS");  // any case
     ASSERT_NE(regular, nullptr);
@@ -104,9 +105,9 @@ TEST_F(FontRoot, FamiliesOfAStyledTypefaceAndItsFonts) {
     EXPECT_NE(bold, font);
     EXPECT_EQ(KXGdipGetFontStyle(bold, &style), Ok);
     EXPECT_EQ(style, FontStyleBold);
-    EXPECT_EQ(Wide(reinterpret_cast<Font*>(bold)->secondName), u"LiberationSans-Bold");
+    EXPECT_EQ(Wide(static_cast<Font*>(ToObject(bold))->secondName), u"LiberationSans-Bold");
     // The created font is complete: it has its character map.
-    EXPECT_EQ(reinterpret_cast<Font*>(bold)->filePath, nullptr);
+    EXPECT_EQ(static_cast<Font*>(ToObject(bold))->filePath, nullptr);
     GLYPHMETRICS gm;
     EXPECT_GT(KXGdipGetGlyphOutline(bold, 'A', GGO_NATIVE, &gm, 0, nullptr, nullptr), 0u);
 
@@ -129,7 +130,7 @@ TEST_F(FontRoot, CreateFontOnARegularFamilyPicksTheBoldFileOrFails) {
     GpFont* bold = nullptr;
     ASSERT_EQ(KXGdipCreateFont(regularFamily, FixedFromInt(10), FontStyleBold, UnitPoint, &bold),
               Ok);
-    EXPECT_EQ(Wide(reinterpret_cast<Font*>(bold)->secondName), u"DejaVuSans-Bold");
+    EXPECT_EQ(Wide(static_cast<Font*>(ToObject(bold))->secondName), u"DejaVuSans-Bold");
     GpFont* italic = reinterpret_cast<GpFont*>(1);
     EXPECT_EQ(
         KXGdipCreateFont(regularFamily, FixedFromInt(10), FontStyleItalic, UnitPoint, &italic),
@@ -222,7 +223,7 @@ std::vector<COLORREF> DrawnBy(GpFont* font) {
 }
 
 std::u16string SecondName(GpFont* font) {
-    return font ? Wide(reinterpret_cast<Font*>(font)->secondName) : std::u16string();
+    return font ? Wide(static_cast<Font*>(ToObject(font))->secondName) : std::u16string();
 }
 
 struct Layout {
@@ -570,7 +571,7 @@ TEST_F(ResourceFonts, AddSelectAndRemoveByName) {
     // A resource font has no family: no line spacing to give a height with.
     Fixed height;
     EXPECT_EQ(
-        KXGdipGetFontHeightGivenDPI(reinterpret_cast<GpFont*>(selected), FixedFromInt(96), &height),
+        KXGdipGetFontHeightGivenDPI(ToHandle(selected), FixedFromInt(96), &height),
         InvalidParameter);
     EXPECT_NE(KXGdipSelectFont(u"Renamed"), 0);
     EXPECT_EQ(Wide(SelectedResourceFont()->familyName), u"Renamed");

@@ -3,17 +3,19 @@
 #include <functional>
 #include <vector>
 
+#include "api/Handles.h"
 #include "foundation/Memory.h"
 #include "foundation/platform/PlatformTestSupport.h"
 #include "graphics/Graphics.h"
 #include "kx5gdip.h"
+#include "support/LentHandle.h"
 #include "surfaces/Bitmap.h"
 
 namespace {
 
 constexpr Fixed F(int v) { return Fixed(v) * KX5_FIXED_ONE; }
 
-kx5::Graphics* Object(GpGraphics* g) { return reinterpret_cast<kx5::Graphics*>(g); }
+kx5::Graphics* Object(GpGraphics* g) { return ToObject(g); }
 
 // A graphics handle on a 24-bit DIB section of its own.
 struct SectionContext {
@@ -64,8 +66,9 @@ TEST(GraphicsApi, SixteenBitScreenShowsTheNearestColour) {
 TEST(GraphicsApi, ImageContext) {
     kx5::test::DibInfo info = kx5::test::MakeInfo(24, 3, 2);
     kx5::Bitmap image(&info.header, nullptr);
+    const kx5::test::LentHandle<kx5::Bitmap> handle(&image);
     GpGraphics* g = nullptr;
-    ASSERT_EQ(KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(&image), &g), Ok);
+    ASSERT_EQ(KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(handle.get()), &g), Ok);
     EXPECT_EQ(Object(g)->surface, &image);
     ASSERT_EQ(KXGdipGraphicsClear(g, 0xFF445566), Ok);
     EXPECT_EQ(KXGdipDeleteGraphics(g), Ok);
@@ -208,6 +211,7 @@ TEST(GraphicsApi, NullHandlesAndOutputsAreInvalid) {
     GpGraphics* out = sentinel;
     kx5::test::DibInfo info = kx5::test::MakeInfo(24, 1, 1);
     kx5::Bitmap image(&info.header, nullptr);
+    const kx5::test::LentHandle<kx5::Bitmap> handle(&image);
     EXPECT_EQ(KXGdipCreateFromHDC(nullptr, nullptr, &out), InvalidParameter);
     EXPECT_EQ(KXGdipCreateFromHWND(nullptr, &out), InvalidParameter);
     EXPECT_EQ(KXGdipGetImageGraphicsContext(nullptr, &out), InvalidParameter);
@@ -216,7 +220,7 @@ TEST(GraphicsApi, NullHandlesAndOutputsAreInvalid) {
     HWND window = KXCreateWindow(0, 0, 2, 2);
     EXPECT_EQ(KXGdipCreateFromHWND(window, nullptr), InvalidParameter);
     KXDestroyWindow(window);
-    EXPECT_EQ(KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(&image), nullptr),
+    EXPECT_EQ(KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(handle.get()), nullptr),
               InvalidParameter);
     KXGdipDeleteMatrix(m);
 }
@@ -226,11 +230,12 @@ TEST(GraphicsApi, AllocationFailureWritesANullHandle) {
     HWND window = KXCreateWindow(0, 0, 4, 4);
     kx5::test::DibInfo info = kx5::test::MakeInfo(24, 1, 1);
     kx5::Bitmap image(&info.header, nullptr);
+    const kx5::test::LentHandle<kx5::Bitmap> handle(&image);
     const std::vector<std::function<GpStatus(GpGraphics**)>> creators = {
         [&](GpGraphics** out) { return KXGdipCreateFromHDC(screen, nullptr, out); },
         [&](GpGraphics** out) { return KXGdipCreateFromHWND(window, out); },
         [&](GpGraphics** out) {
-            return KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(&image), out);
+            return KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(handle.get()), out);
         },
     };
     for (size_t i = 0; i < creators.size(); ++i) {

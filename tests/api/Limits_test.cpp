@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/Handles.h"
 #include "fonts/GlyphMask.h"
 #include "fonts/PostScriptTestSupport.h"
 #include "fonts/TextTestSupport.h"
@@ -18,6 +19,7 @@
 #include "raster/Pen.h"
 #include "region/MaskBits.h"
 #include "support/GuardedArray.h"
+#include "support/LentHandle.h"
 #include "surfaces/Bitmap.h"
 #include "surfaces/BmpLoader.h"
 #include "surfaces/BmpTestSupport.h"
@@ -67,7 +69,8 @@ TEST(Limits, BmpPixelMemory) {
 // one row past that gets no pixels and Win32Error.
 TEST(Limits, BitmapFromGraphicsPixelMemory) {
     WhiteTarget target(4, 4);
-    GpGraphics* g = reinterpret_cast<GpGraphics*>(target.g);
+    const test::LentHandle<Graphics> lent(target.g);
+    GpGraphics* g = lent.get();
     const int32_t width = 65536, stride = 3 * width;
     const int32_t rows = int32_t(INT32_MAX / stride);  // the most that fit
     // A negative size is refused as bad input with a null handle, not taken as a row order.
@@ -94,7 +97,7 @@ TEST(Limits, BitmapFromGraphicsPixelMemory) {
             continue;
         }
         ASSERT_NE(bitmap, nullptr);
-        EXPECT_EQ(reinterpret_cast<Bitmap*>(bitmap)->bits != nullptr, c.status == Ok);
+        EXPECT_EQ(ToObject(bitmap)->bits != nullptr, c.status == Ok);
         KXGdipDisposeImage(reinterpret_cast<GpImage*>(bitmap));
     }
 }
@@ -324,7 +327,8 @@ TEST(Limits, RegionMaskSide) {
 TEST(Limits, ArcSegments) {
     ASSERT_EQ(kMaxArcSegments, 65536u);
     WhiteTarget target(8, 8);
-    GpGraphics* g = reinterpret_cast<GpGraphics*>(target.g);
+    const test::LentHandle<Graphics> lent(target.g);
+    GpGraphics* g = lent.get();
     GpPen* pen = nullptr;
     ASSERT_EQ(KXGdipCreatePen1(0xFF000000, kFixedOne, UnitPixel, &pen), Ok);
     const Fixed most = -FixedFromInt(int64_t(kMaxArcSegments) * 90);
@@ -343,7 +347,7 @@ TEST(Limits, ArcSegments) {
         EXPECT_EQ(KXGdipAddPathArc(path, 0, 0, FixedFromInt(6), FixedFromInt(6), 0, c.sweep),
                   c.status)
             << c.sweep;
-        EXPECT_EQ(reinterpret_cast<Path*>(path)->PointCount(), uint32_t(c.points)) << c.sweep;
+        EXPECT_EQ(static_cast<Path*>(ToObject(path))->PointCount(), uint32_t(c.points)) << c.sweep;
         KXGdipDeletePath(path);
         if (c.points <= 13) {
             EXPECT_EQ(KXGdipDrawArc(g, pen, 0, 0, FixedFromInt(6), FixedFromInt(6), 0, c.sweep),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "api/Handles.h"
 #include "brushes/SolidBrush.h"
 #include "foundation/Memory.h"
 #include "graphics/Lifecycle.h"
@@ -9,7 +10,7 @@
 namespace {
 
 constexpr Fixed F(int v) { return Fixed(v) * KX5_FIXED_ONE; }
-kx5::Pen* Object(GpPen* pen) { return reinterpret_cast<kx5::Pen*>(pen); }
+kx5::Pen* Object(GpPen* pen) { return ToObject(pen); }
 GpPen* const kSentinel = reinterpret_cast<GpPen*>(uintptr_t(0x5a5a));
 
 // Every test runs with the library started once more, so the default brushes exist.
@@ -60,7 +61,7 @@ TEST_F(PenApi, BlackAndWhitePensShareTheDefaultBrushes) {
         // A solid fill of the colour is the caller's own brush, not the pens' one.
         GpSolidFill* fill = nullptr;
         ASSERT_EQ(KXGdipCreateSolidFill(c.colour, &fill), Ok);
-        EXPECT_NE(reinterpret_cast<kx5::SolidBrush*>(fill), c.shared());
+        EXPECT_NE(ToObject(fill), c.shared());
         KXGdipDeleteBrush(reinterpret_cast<GpBrush*>(fill));
     }
 }
@@ -71,7 +72,7 @@ TEST_F(PenApi, BrushPensOwnAClone) {
     GpBrush* brush = reinterpret_cast<GpBrush*>(fill);
     GpPen* pen = nullptr;
     ASSERT_EQ(KXGdipCreatePen2(brush, F(2), UnitPixel, &pen), Ok);
-    EXPECT_NE(Object(pen)->brush, reinterpret_cast<kx5::Brush*>(brush));
+    EXPECT_NE(Object(pen)->brush, ToObject(brush));
     KXGdipDeleteBrush(brush);  // the caller's brush may go at once
     EXPECT_EQ(static_cast<kx5::SolidBrush*>(Object(pen)->brush)->color, 0xFF00FF00u);
     // A brush of opaque black is cloned too, and the clone is the pen's to destroy.
@@ -79,7 +80,7 @@ TEST_F(PenApi, BrushPensOwnAClone) {
     ASSERT_EQ(KXGdipCreateSolidFill(0xFF000000, &black), Ok);
     ASSERT_EQ(KXGdipSetPenBrushFill(pen, reinterpret_cast<GpBrush*>(black)), Ok);
     EXPECT_NE(Object(pen)->brush, kx5::DefaultBlackBrush());
-    EXPECT_NE(Object(pen)->brush, reinterpret_cast<kx5::Brush*>(black));
+    EXPECT_NE(Object(pen)->brush, ToObject(black));
     KXGdipDeleteBrush(reinterpret_cast<GpBrush*>(black));
     EXPECT_EQ(Object(pen)->brushType, BrushTypeSolidColor);
     // From a private brush back to a default one, and the old brush freed (checked by the
@@ -238,13 +239,16 @@ TEST_F(PenApi, NullArgumentsAndFailedCreation) {
         EXPECT_EQ(failed, nullptr) << countdown;
     }
     kx5::Brush* brush = Object(pen)->brush;
+    GpSolidFill* fill = nullptr;
+    ASSERT_EQ(KXGdipCreateSolidFill(0xFF102030, &fill), Ok);
     kx5::SetAllocationFailureCountdown(0);
     EXPECT_EQ(KXGdipSetPenColor(pen, 0xFF445566), OutOfMemory);
-    EXPECT_EQ(KXGdipSetPenBrushFill(pen, reinterpret_cast<GpBrush*>(brush)), OutOfMemory);
+    EXPECT_EQ(KXGdipSetPenBrushFill(pen, reinterpret_cast<GpBrush*>(fill)), OutOfMemory);
     GpPen* failed = kSentinel;
-    EXPECT_EQ(KXGdipCreatePen2(reinterpret_cast<GpBrush*>(brush), F(1), UnitPixel, &failed),
+    EXPECT_EQ(KXGdipCreatePen2(reinterpret_cast<GpBrush*>(fill), F(1), UnitPixel, &failed),
               OutOfMemory);
     kx5::SetAllocationFailureCountdown(-1);
+    KXGdipDeleteBrush(reinterpret_cast<GpBrush*>(fill));
     EXPECT_EQ(failed, nullptr);
     EXPECT_EQ(Object(pen)->brush, brush);
     // Opaque black needs no allocation beyond the pen while the default exists.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/Handles.h"
 #include "brushes/BrushTestSupport.h"
 #include "foundation/Memory.h"
 #include "surfaces/Bitmap.h"
@@ -54,7 +55,7 @@ struct Hatch {
     }
     ~Hatch() { KXGdipDeleteBrush(AsBrush(handle)); }
     GpBrush* brush() const { return AsBrush(handle); }
-    HatchBrush* object() const { return reinterpret_cast<HatchBrush*>(handle); }
+    HatchBrush* object() const { return static_cast<HatchBrush*>(ToObject(handle)); }
 };
 
 // Pixels of a fill over the whole canvas with the rendering origin at (ox, oy).
@@ -212,7 +213,7 @@ TEST(HatchBrush, CloneHasTheSettingsAndNoCache) {
     ASSERT_EQ(c.FillRect(hatch.brush(), 0, 0, 8, 8), Ok);
     GpBrush* clone = nullptr;
     ASSERT_EQ(KXGdipCloneBrush(hatch.brush(), &clone), Ok);
-    const HatchBrush* copy = reinterpret_cast<HatchBrush*>(clone);
+    const HatchBrush* copy = static_cast<HatchBrush*>(ToObject(clone));
     EXPECT_EQ(copy->type, BrushTypeHatchFill);
     EXPECT_EQ(copy->hatchStyle, HatchStyleTrellis);
     EXPECT_EQ(copy->foreColor, 0x80FF0000u);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "api/Handles.h"
 #include "brushes/BrushTestSupport.h"
 #include "brushes/GammaTable.h"
 #include "foundation/Memory.h"
@@ -31,12 +32,14 @@ struct Gradient {
     }
     ~Gradient() { KXGdipDeleteBrush(AsBrush(handle)); }
     GpBrush* brush() const { return AsBrush(handle); }
-    LinearGradientBrush* object() const { return reinterpret_cast<LinearGradientBrush*>(handle); }
+    LinearGradientBrush* object() const {
+        return static_cast<LinearGradientBrush*>(ToObject(handle));
+    }
 };
 
 // Prepares the brush on a canvas and hands back its cache (released again at once).
 Bitmap* Prepared(Canvas& c, Gradient& gradient) {
-    Graphics* g = reinterpret_cast<Graphics*>(c.g);
+    Graphics* g = static_cast<Graphics*>(ToObject(c.g));
     const IntRect area{0, 0, 1, 1};
     IntRect rect{};
     Bitmap* cache = nullptr;
@@ -142,7 +145,7 @@ TEST(LinearGradientBrush, WrapModeOfTheCreatorsIsNotUsed) {
     const FixedPoint p1{0, 0}, p2{Whole(10), 0};
     GpLineGradient* brush = nullptr;
     ASSERT_EQ(KXGdipCreateLineBrush(&p1, &p2, kRed, kBlue, WrapModeClamp, &brush), Ok);
-    const LinearGradientBrush* object = reinterpret_cast<LinearGradientBrush*>(brush);
+    const LinearGradientBrush* object = static_cast<LinearGradientBrush*>(ToObject(brush));
     EXPECT_EQ(object->wrapMode, WrapModeTile);
     EXPECT_EQ(object->fromRect, 0);
     KXGdipDeleteBrush(AsBrush(brush));
@@ -150,7 +153,7 @@ TEST(LinearGradientBrush, WrapModeOfTheCreatorsIsNotUsed) {
     ASSERT_EQ(KXGdipCreateLineBrushFromRect(&r, kRed, kBlue, LinearGradientModeVertical,
                                             WrapModeTileFlipXY, &brush),
               Ok);
-    object = reinterpret_cast<LinearGradientBrush*>(brush);
+    object = static_cast<LinearGradientBrush*>(ToObject(brush));
     EXPECT_EQ(object->wrapMode, WrapModeTile);
     EXPECT_EQ(object->fromRect, 1);
     EXPECT_EQ(object->point2.y, Whole(10));
@@ -287,7 +290,7 @@ TEST(LinearGradientBrush, CloneCopiesTheSettingsWithoutCacheOrOrigin) {
     ASSERT_NE(Prepared(c, gradient), nullptr);
     GpBrush* clone = nullptr;
     ASSERT_EQ(KXGdipCloneBrush(gradient.brush(), &clone), Ok);
-    const LinearGradientBrush* copy = reinterpret_cast<LinearGradientBrush*>(clone);
+    const LinearGradientBrush* copy = static_cast<LinearGradientBrush*>(ToObject(clone));
     const LinearGradientBrush* source = gradient.object();
     EXPECT_EQ(copy->type, BrushTypeLinearGradient);
     EXPECT_EQ(copy->cache, nullptr);
@@ -345,7 +348,7 @@ TEST(LinearGradientBrush, AlmostVerticalVectorsRampDownTheRows) {
         const FixedPoint p1{0, 0}, p2{dx, Whole(50)};
         ASSERT_EQ(KXGdipCreateLineBrush(&p1, &p2, kRed, kBlue, 0, &brush), Ok);
         ASSERT_EQ(c.FillRect(AsBrush(brush), 0, 0, 30, 60), Ok);
-        const LinearGradientBrush* b = reinterpret_cast<LinearGradientBrush*>(brush);
+        const LinearGradientBrush* b = static_cast<LinearGradientBrush*>(ToObject(brush));
         ASSERT_NE(b->cache, nullptr);
         EXPECT_EQ(b->cache->height, 50) << dx;
         EXPECT_EQ(c.At(29, 0), 0xFF0000u) << dx;

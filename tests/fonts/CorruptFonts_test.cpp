@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "api/Handles.h"
 #include "fonts/FontTestSupport.h"
 #include "geometry/Matrix.h"
 #include "geometry/Path.h"
@@ -57,7 +58,7 @@ void Exercise(Font* font) {
     }
     for (UINT code : {0u, 0x41u, 0x42u, 0x43u, 0x44u, 0x45u, 0x5Au}) {
         GLYPHMETRICS gm;
-        GpFont* handle = reinterpret_cast<GpFont*>(font);
+        GpFont* handle = ToHandle(font);
         const UINT size = KXGdipGetGlyphOutline(handle, code, GGO_NATIVE, &gm, 0, nullptr, nullptr);
         ASSERT_NE(size, GDI_ERROR);
         Bytes buffer(size + 1);
@@ -236,7 +237,7 @@ TEST(CorruptFonts, SelfReferenceStopsAtTheNestingLimit) {
     FontPtr font = FontFromBytes(bytes);
     ASSERT_NE(font, nullptr);
     GLYPHMETRICS gm;
-    const UINT size = KXGdipGetGlyphOutline(reinterpret_cast<GpFont*>(font.get()), 'D', GGO_NATIVE,
+    const UINT size = KXGdipGetGlyphOutline(ToHandle(font.get()), 'D', GGO_NATIVE,
                                             &gm, 0, nullptr, nullptr);
     // Each of the 8 levels places the diamond (one contour of 44 bytes) besides itself.
     EXPECT_EQ(size, 8u * 44);

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "api/Handles.h"
 #include "fonts/FontTestSupport.h"
 #include "fonts/FreeTypeFace.h"
 #include "fonts/NativeOutlineWriter.h"
@@ -308,7 +309,7 @@ TEST_P(FreeTypeOracle, TheExportGivesTheOutlineOfEveryMappedCharacter) {
         bool moved;
         ASSERT_TRUE(oracle_->Outline(Font(), glyph, &expected, &moved));
         GLYPHMETRICS gm;
-        GpFont* handle = reinterpret_cast<GpFont*>(font_.get());
+        GpFont* handle = ToHandle(font_.get());
         const UINT size =
             KXGdipGetGlyphOutline(handle, UINT(code), GGO_NATIVE, &gm, 0, nullptr, nullptr);
         ASSERT_NE(size, GDI_ERROR);

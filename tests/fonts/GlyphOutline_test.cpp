@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "api/Handles.h"
 #include "fonts/FontTestSupport.h"
 #include "fonts/QuadraticSpline.h"
 #include "geometry/Curves.h"
@@ -74,7 +75,7 @@ class GlyphOutline : public ::testing::Test {
         font_ = FontFromBytes(ReadBytes(CaseFontPath("Basic.ttf")));
         ASSERT_NE(font_, nullptr);
     }
-    GpFont* Handle() { return reinterpret_cast<GpFont*>(font_.get()); }
+    GpFont* Handle() { return ToHandle(font_.get()); }
 
     std::vector<NativeContour> Native(UINT code, GLYPHMETRICS* metrics = nullptr) {
         GLYPHMETRICS gm;

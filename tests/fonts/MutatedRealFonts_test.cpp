@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/LentHandle.h"
+#include "api/Handles.h"
 #include "fonts/FontTestSupport.h"
 #include "fonts/ResourceFontList.h"
 #include "geometry/Matrix.h"
@@ -354,7 +356,8 @@ int LoadAndDraw(const Mutant& mutant, bool trueType, int serial) {
     EXPECT_EQ(KXGdipCreateMatrix2(FixedFromInt(40) + serial, 0, 0, -FixedFromInt(40), FixedFromInt(8),
                                   FixedFromInt(50), &m),
               Ok);
-    GpGraphics* g = reinterpret_cast<GpGraphics*>(target.g);
+    const test::LentHandle<Graphics> lent(target.g);
+    GpGraphics* g = lent.get();
     const UINT16 codes[] = {0, 1, 3, 36, 'A', 'g', '&', 0x00E9, 0xFFFF};
     for (UINT16 code : codes) {
         for (INT mode : {0, 1, 2}) EXPECT_EQ(KXGdipPlaceGlyph(g, code, m, brush, mode), Ok);

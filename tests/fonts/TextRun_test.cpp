@@ -140,7 +140,7 @@ TEST_F(TextRun, TheUpdateRectangleReachesFromTheOriginToTheFarCornerOfTheText) {
     Ink black;
     IntRect update{-1, -1, -1, -1};
     DrawGlyphRun(basic.tt(), u"AB", 2, FixedRect{Px(100), Px(100), 0, 0}, nullptr,
-                 reinterpret_cast<Brush*>(black.brush()), reinterpret_cast<Graphics*>(c.g),
+                 ToObject(black.brush()), ToObject(c.g),
                  Matrix(), &update);
     const InkBox ink = c.Box();
     EXPECT_EQ(update.x, 0);

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "api/Handles.h"
 #include "geometry/Curves.h"
 #include "geometry/Path.h"
 #include "graphics/Graphics.h"
@@ -127,7 +128,7 @@ TEST(StrokeArea, CulledStrokesWouldHaveDrawnNothingAndTheDeviceGetsTheRest) {
     HDC screen = KXGetDC(nullptr);
     GpGraphics* handle = nullptr;
     ASSERT_EQ(KXGdipCreateFromHDC(screen, nullptr, &handle), Ok);
-    Graphics* onScreen = reinterpret_cast<Graphics*>(handle);
+    Graphics* onScreen = static_cast<Graphics*>(ToObject(handle));
 
     RandomStroke random(20240611);
     int culled = 0, drawn = 0, unbounded = 0;

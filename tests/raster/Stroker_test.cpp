@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "api/Handles.h"
 #include "foundation/Memory.h"
 #include "graphics/Graphics.h"
 #include "raster/StrokeTestSupport.h"
@@ -19,7 +20,7 @@ using test::FixD;
 using test::FixI;
 using test::TestPen;
 
-Graphics* Object(GpGraphics* g) { return reinterpret_cast<Graphics*>(g); }
+Graphics* Object(GpGraphics* g) { return ToObject(g); }
 
 // A dashed, compound, round-joined pen with every cap: the stroke with the most pieces.
 void Decorate(GpPen* pen) {

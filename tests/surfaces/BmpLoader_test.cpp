@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "api/Handles.h"
 #include "foundation/Memory.h"
 #include "foundation/platform/PlatformTesting.h"
 #include "surfaces/Bitmap.h"
@@ -249,7 +250,7 @@ class BmpFiles : public ::testing::Test {
         GpBitmap* handle = nullptr;
         const GpStatus status = KXGdipCreateBitmapFromFile(
             reinterpret_cast<const WCHAR*>(name.c_str()), &handle);
-        *out = reinterpret_cast<Bitmap*>(handle);
+        *out = static_cast<Bitmap*>(ToObject(handle));
         return status;
     }
     kx5::testing::ScopedDeviceRoot root_;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "api/Handles.h"
 #include "foundation/Memory.h"
+#include "surfaces/Bitmap.h"
 #include "foundation/platform/PlatformTestSupport.h"
 #include "kx5gdip.h"
 #include "surfaces/FilterWeights.h"
@@ -233,7 +235,7 @@ TEST(ImageDrawing, BitmapFromGraphicsIsWhiteAtTheContextsDepth) {
     Canvas c(5, 5);
     GpBitmap* b = nullptr;
     ASSERT_EQ(KXGdipCreateBitmapFromGraphics(10, 10, c.g, &b), Ok);
-    const auto* bitmap = reinterpret_cast<const kx5::Image*>(b);
+    const auto* bitmap = ToObject(b);
     EXPECT_EQ(bitmap->width, 10);
     EXPECT_EQ(bitmap->pixelFormat, 0x21808);
     GpImage* image = reinterpret_cast<GpImage*>(b);

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "api/Handles.h"
+#include "support/LentHandle.h"
 #include "foundation/Memory.h"
 #include "foundation/platform/PlatformTestSupport.h"
 #include "graphics/Graphics.h"
@@ -151,10 +153,10 @@ TEST(ScaledRows, EqualThePerPixelReferenceByteForByte) {
         ASSERT_EQ(KXGdipCreateFromHDC(reference.dc, nullptr, &g[1]), Ok);
         for (GpGraphics* each : g) Prepare(each, d);
         const GpStatus a =
-            kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), image, d.p[0], d.p[1],
+            kx5::DrawImageMapped(ToObject(g[0]), image, d.p[0], d.p[1],
                                  d.p[2], d.srcX, d.srcY, d.srcW, d.srcH);
         const GpStatus b =
-            kx5::DrawImageMappedReference(reinterpret_cast<kx5::Graphics*>(g[1]), image, d.p[0],
+            kx5::DrawImageMappedReference(ToObject(g[1]), image, d.p[0],
                                           d.p[1], d.p[2], d.srcX, d.srcY, d.srcW, d.srcH);
         EXPECT_EQ(a, b) << "case " << n;
         ASSERT_EQ(memcmp(fast.raw, reference.raw, bytes), 0)
@@ -191,10 +193,10 @@ TEST(ScaledRows, WideNearestRowsEqualTheReference) {
         ASSERT_EQ(KXGdipCreateFromHDC(fast.dc, nullptr, &g[0]), Ok);
         ASSERT_EQ(KXGdipCreateFromHDC(reference.dc, nullptr, &g[1]), Ok);
         for (GpGraphics* each : g) Prepare(each, d);
-        EXPECT_EQ(kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), image, d.p[0],
+        EXPECT_EQ(kx5::DrawImageMapped(ToObject(g[0]), image, d.p[0],
                                        d.p[1], d.p[2], d.srcX, d.srcY, d.srcW, d.srcH),
                   Ok);
-        EXPECT_EQ(kx5::DrawImageMappedReference(reinterpret_cast<kx5::Graphics*>(g[1]), image,
+        EXPECT_EQ(kx5::DrawImageMappedReference(ToObject(g[1]), image,
                                                 d.p[0], d.p[1], d.p[2], d.srcX, d.srcY, d.srcW,
                                                 d.srcH),
                   Ok);
@@ -218,15 +220,20 @@ TEST(ScaledRows, ImageDrawnOntoItselfEqualsTheReference) {
             kx5::Bitmap* reference = kx5::New<kx5::Bitmap>(*fast);
             const size_t bytes = size_t(fast->stride) * size_t(fast->height);
             GpGraphics* g[2] = {nullptr, nullptr};
-            ASSERT_EQ(KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(fast), &g[0]), Ok);
-            ASSERT_EQ(KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(reference), &g[1]),
+            const kx5::test::LentHandle<kx5::Bitmap> fastHandle(fast), referenceHandle(reference);
+            ASSERT_EQ(KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(fastHandle.get()),
+                                                    &g[0]),
                       Ok);
+            ASSERT_EQ(
+                KXGdipGetImageGraphicsContext(reinterpret_cast<GpImage*>(referenceHandle.get()),
+                                              &g[1]),
+                Ok);
             const GpPoint p0{1, 2}, p1{18, 2}, p2{1, 15};
             for (GpGraphics* each : g) KXGdipSetInterpolationMode(each, mode);
-            EXPECT_EQ(kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), fast, p0, p1, p2,
+            EXPECT_EQ(kx5::DrawImageMapped(ToObject(g[0]), fast, p0, p1, p2,
                                            3, 2, 9, 7),
                       Ok);
-            EXPECT_EQ(kx5::DrawImageMappedReference(reinterpret_cast<kx5::Graphics*>(g[1]),
+            EXPECT_EQ(kx5::DrawImageMappedReference(ToObject(g[1]),
                                                     reference, p0, p1, p2, 3, 2, 9, 7),
                       Ok);
             EXPECT_EQ(memcmp(fast->bits, reference->bits, bytes), 0) << bits << " " << mode;
@@ -273,9 +280,9 @@ TEST(ScaledRows, UprightAreasKeepTheLimitsOfRegionMasks) {
             ASSERT_EQ(KXGdipCreateFromHDC(fast.dc, nullptr, &g[0]), Ok);
             ASSERT_EQ(KXGdipCreateFromHDC(reference.dc, nullptr, &g[1]), Ok);
             for (GpGraphics* each : g) KXGdipSetInterpolationMode(each, mode);
-            const GpStatus a = kx5::DrawImageMapped(reinterpret_cast<kx5::Graphics*>(g[0]), image,
+            const GpStatus a = kx5::DrawImageMapped(ToObject(g[0]), image,
                                                     c.p0, c.p1, c.p2, 0, 0, 7, 5);
-            const GpStatus b = kx5::DrawImageMappedReference(reinterpret_cast<kx5::Graphics*>(g[1]),
+            const GpStatus b = kx5::DrawImageMappedReference(ToObject(g[1]),
                                                              image, c.p0, c.p1, c.p2, 0, 0, 7, 5);
             EXPECT_EQ(a, b) << c.p1.x << " " << c.p2.y;
             EXPECT_EQ(memcmp(fast.raw, reference.raw, bytes), 0) << c.p1.x << " " << c.p2.y;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/Handles.h"
 #include "foundation/Memory.h"
 #include "foundation/platform/PlatformTesting.h"
 #include "kx5gdip.h"
@@ -44,7 +45,7 @@ struct Loaded {
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
     GpImage* image() const { return reinterpret_cast<GpImage*>(handle); }
-    Bitmap* bitmap() const { return reinterpret_cast<Bitmap*>(handle); }
+    Bitmap* bitmap() const { return static_cast<Bitmap*>(ToObject(handle)); }
 };
 
 ARGB Pixel(Bitmap* b, int x, int y) {
@@ -238,7 +239,7 @@ struct Dib {
     }
     ~Dib() { KXGdipDisposeImage(image()); }
     GpImage* image() const { return reinterpret_cast<GpImage*>(handle); }
-    Bitmap* bitmap() const { return reinterpret_cast<Bitmap*>(handle); }
+    Bitmap* bitmap() const { return static_cast<Bitmap*>(ToObject(handle)); }
 };
 
 struct SaveCase {

@@ -92,6 +92,32 @@ TEST(DeviceObjects, NullForeignAndStaleHandlesFail) {
     for (HDC dc : reused) EXPECT_TRUE(KXDeleteDC(dc));
 }
 
+// Each new brush takes the slot the last one freed, one generation on. Once the slot's
+// generations are used up it is retired: no handle comes back, and deleting a stale one never
+// deletes a later object.
+TEST(DeviceObjects, AHandleNeverComesBackWhenItsSlotsGenerationsRunOut) {
+    HBRUSH first = KXCreateSolidBrush(RGB(1, 2, 3));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(KXDeleteObject(first));
+    const uint32_t generations = sizeof(void*) >= 8 ? 1u << 24 : 1u << 12;
+    uint32_t repeats = 0, failures = 0;
+    for (uint32_t i = 0; i < generations; ++i) {
+        HBRUSH brush = KXCreateSolidBrush(RGB(4, 5, 6));
+        repeats += brush == first;
+        failures += !brush || !KXDeleteObject(brush);
+    }
+    EXPECT_EQ(repeats, 0u);
+    EXPECT_EQ(failures, 0u);
+    HBRUSH later = KXCreateSolidBrush(RGB(7, 8, 9));
+    ASSERT_NE(later, nullptr);
+    EXPECT_NE(later, first);
+    EXPECT_FALSE(KXDeleteObject(first));
+    platform::LogBrush log = {};
+    ASSERT_EQ(INT(sizeof log), KXGetObjectW(later, sizeof log, &log));
+    EXPECT_EQ(log.lbColor, RGB(7, 8, 9));
+    EXPECT_TRUE(KXDeleteObject(later));
+}
+
 TEST(DeviceObjects, HandlesOfTheWrongKindFail) {
     HPEN pen = KXCreatePen(PS_SOLID, 1, 0);
     HWND window = KXCreateWindow(0, 0, 4, 4);
