@@ -1,6 +1,9 @@
 // GlyphMask: flattening a glyph outline into its mask's coordinates and scan-converting it.
 #include "fonts/GlyphMask.h"
 
+#include "fonts/FlatOutline.h"
+#include "fonts/OutlineBuilder.h"
+#include "fonts/TrueTypeFont.h"
 #include "foundation/Memory.h"
 #include "geometry/Flatten.h"
 #include "geometry/Matrix.h"
@@ -67,6 +70,33 @@ MaskBitmap* BuildGlyphMask(const Path& outline, Matrix& matrix, const IntRect& b
     matrix.SetTranslation(dx, dy);
     if (flattened != Ok) return nullptr;
     return CoverageMask(bounds, scratch.points.Data(), scratch.figures.Data(),
+                        scratch.figures.Count());
+}
+
+MaskBitmap* BuildGlyphMask(const TrueTypeFont& font, uint32_t glyph, Matrix& matrix,
+                           IntRect* box, GlyphScratch& scratch) {
+    const GlyphRecord* record = font.Glyph(glyph);
+    Matrix place;
+    place.SetTranslation(-FixedFromInt(record ? record->xMin : 0),
+                         -FixedFromInt(record ? record->yMax : 0));
+    // The bounds first: the flattening's translation starts from the box they give.
+    OutlineBounds bounds;
+    BuildGlyphOutline(font, glyph, place, bounds);
+    const IntRect outlineBounds = bounds.Bounds();
+    *box = matrix.TransformedBounds(outlineBounds);
+    if (!GlyphBoxIsDrawable(*box)) return nullptr;
+    const Fixed dx = matrix.dx, dy = matrix.dy;
+    matrix.SetTranslation(kGlyphNudge - FixedFromInt(box->x), -FixedFromInt(box->y));
+    scratch.points.Clear();
+    scratch.figures.Clear();
+    FlatOutline flat(matrix, kGlyphTolerance, scratch.points, scratch.figures);
+    BuildGlyphOutline(font, glyph, place, flat);
+    // An outline without points keeps its empty bounds, as flattening its path does.
+    const IntRect maskBounds =
+        IsEmptyBounds(outlineBounds) ? outlineBounds : TransformBounds(outlineBounds, matrix);
+    matrix.SetTranslation(dx, dy);
+    if (flat.Failed()) return nullptr;
+    return CoverageMask(maskBounds, scratch.points.Data(), scratch.figures.Data(),
                         scratch.figures.Count());
 }
 

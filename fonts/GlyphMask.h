@@ -10,6 +10,7 @@ namespace kx5 {
 class MaskBitmap;
 class Matrix;
 class Path;
+class TrueTypeFont;
 
 // The flattening tolerance of glyph outlines, about 0.15 pixels.
 constexpr Fixed kGlyphTolerance = 0x26660000;
@@ -44,5 +45,12 @@ struct GlyphScratch {
 // BuildGlyphMask's mask with the outline left as it is, flattened into scratch.
 MaskBitmap* BuildGlyphMask(const Path& outline, Matrix& matrix, const IntRect& box,
                            GlyphScratch& scratch);
+
+// The mask of the glyph's outline as RenderGlyph aligns it (in font units, the corner
+// (xMin, yMax) of its box at (0, 0)), made from the glyph's points without a path: the same
+// mask as BuildGlyphMask of that path with *box = matrix.TransformedBounds(path bounds), which
+// is set also when the mask is null (a box that is not drawable, or no memory).
+MaskBitmap* BuildGlyphMask(const TrueTypeFont& font, uint32_t glyph, Matrix& matrix,
+                           IntRect* box, GlyphScratch& scratch);
 
 }  // namespace kx5

@@ -77,9 +77,8 @@ GlyphRun::GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
                    const int32_t* advances, const Matrix& world)
     : font(font), string(string), length(length), advances(advances), m(world),
       wx(world.dx), wy(world.dy), cache(TheGlyphCache()), cacheName(TextCacheName(font)),
-      previousTarget(font.outlineTarget), memo(New<RunMemo>()) {
+      memo(New<RunMemo>()) {
     m.SetTranslation(0, 0);
-    font.outlineTarget = &outline;
     // The size key is the em in pixels: masks depend on the font's size and unit alike.
     sizeKey = UnitsToPixels(font, font.emHeight);
     ascent = UnitsToPixels(font, FixedFromInt(font.winAscent));
@@ -88,7 +87,6 @@ GlyphRun::GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
 }
 
 GlyphRun::~GlyphRun() {
-    font.outlineTarget = previousTarget;
     Delete(memo);
     Free(cacheName);
 }
@@ -157,13 +155,9 @@ bool GlyphRun::Mask(const RunStep& step, const FixedRect& box, MaskBitmap** mask
         if (entry) *entry = RunMemoEntry{plan, *mask, offset, memo->generation, true};
     } else {
         // The outline in font units with its box's corner (xMin, yMax) at (0, 0).
-        Matrix identity;
-        font.RenderGlyph(uint32_t(plan.glyph), identity, true, nullptr, nullptr);
         g.Multiply(m, MatrixOrderAppend);
         g.SetTranslation(0, 0);
-        offset = g.TransformedBounds(outline.bounds);
-        *mask = BuildGlyphMask(outline, g, offset, scratch);
-        outline.Clear();
+        *mask = BuildGlyphMask(font, uint32_t(plan.glyph), g, &offset, scratch);
         // Running out of memory ends the run; too large a glyph is only skipped.
         if (!*mask) return !GlyphBoxIsDrawable(offset);
         // An insertion may evict what other characters' entries hold.

@@ -13,7 +13,6 @@
 #include "fonts/GlyphMask.h"
 #include "foundation/Fixed.h"
 #include "geometry/Matrix.h"
-#include "geometry/Path.h"
 
 namespace kx5 {
 
@@ -48,16 +47,15 @@ struct RunStep {
 
 class GlyphRun {
 public:
-    // length -1 (any negative) runs to the NUL. Sets a scratch path as the font's outline
-    // target until the run is destroyed.
+    // length -1 (any negative) runs to the NUL.
     GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length, const int32_t* advances,
              const Matrix& world);
     ~GlyphRun();
     GlyphRun(const GlyphRun&) = delete;
     GlyphRun& operator=(const GlyphRun&) = delete;
 
-    // False when the cache name or the scratch path could not be made.
-    bool IsValid() const { return cacheName != nullptr && outline.IsValid(); }
+    // False when the cache name could not be made.
+    bool IsValid() const { return cacheName != nullptr; }
 
     // The next code unit, false at the end of the run (length reached or a NUL).
     bool Next(RunStep* step);
@@ -79,9 +77,7 @@ private:
     Fixed wx, wy;
     GlyphCache* cache;
     char16_t* cacheName;
-    Path outline;
     GlyphScratch scratch;  // the flattened outline, its blocks kept from glyph to glyph
-    Path* previousTarget;
     RunMemo* memo;  // null without memory for it: every character planned anew
     Fixed sizeKey;
     CharacterPlan local;

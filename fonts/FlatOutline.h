@@ -1,0 +1,71 @@
+// FlatOutline: the sinks of the contour walk that take a glyph straight to the polygons of its
+// mask, without a path in between. They give what PathOutline's path gives: OutlineBounds its
+// bounds, FlatOutline what FlattenFigures makes of it (the points and the figure lengths).
+#pragma once
+
+#include "fonts/ContourWalk.h"
+#include "geometry/Flatten.h"
+#include "geometry/GrowableArray.h"
+#include "geometry/IntBounds.h"
+#include "geometry/Matrix.h"
+
+namespace kx5 {
+
+// The bounds of every point the path would hold, each spline's cubic control points among
+// them; (0, 0, 0, 0) when it would hold none.
+class OutlineBounds : public OutlineSink {
+public:
+    void BeginContour(const FixedPoint&) override {}
+    void Polyline(const FixedPoint* points, uint32_t n) override { Extend(points, n); }
+    void Spline(const FixedPoint* points, uint32_t n) override;
+    void CloseContour(const FixedPoint* points, uint32_t n) override { Extend(points, n + 1); }
+    void EndContour() override {}
+
+    // The path's rule: the floors and ceilings, plus 1.
+    IntRect Bounds() const;
+
+private:
+    void Extend(const FixedPoint* points, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) b_.Extend(points[i]);
+        any_ |= n != 0;
+    }
+
+    IntBounds b_;
+    bool any_ = false;
+};
+
+// Each point through the matrix and each spline segment flattened, appended to points; one
+// figure length per contour that has points. Failed once an append could not grow an array.
+class FlatOutline : public OutlineSink {
+public:
+    FlatOutline(const Matrix& matrix, Fixed tolerance, GrowableArray<FixedPoint>& points,
+                GrowableArray<uint32_t>& figures)
+        : m_(matrix), tolerance_(tolerance), out_(points), figures_(figures),
+          start_(points.Count()) {}
+
+    void BeginContour(const FixedPoint&) override {}
+    void Polyline(const FixedPoint* points, uint32_t n) override { Lines(points, n); }
+    void Spline(const FixedPoint* points, uint32_t n) override;
+    void CloseContour(const FixedPoint* points, uint32_t n) override { Lines(points, n + 1); }
+    void EndContour() override;
+
+    bool Failed() const { return failed_ || out_.failed; }
+
+private:
+    FixedPoint Map(const FixedPoint& p) const {
+        return {m_.dx + FixedMul(p.x, m_.m11) + FixedMul(p.y, m_.m21),
+                m_.dy + FixedMul(p.x, m_.m12) + FixedMul(p.y, m_.m22)};
+    }
+    void Lines(const FixedPoint* points, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) out_.Append(Map(points[i]));
+    }
+
+    const Matrix& m_;
+    Fixed tolerance_;
+    FlattenOutput out_;
+    GrowableArray<uint32_t>& figures_;
+    uint32_t start_;
+    bool failed_ = false;
+};
+
+}  // namespace kx5
