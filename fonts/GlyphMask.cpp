@@ -20,9 +20,10 @@ bool GlyphBoxIsDrawable(const IntRect& box) {
 
 namespace {
 
-// The mask over bounds (from (0, 0)) of the flattened figures.
+// The mask over bounds (from (0, 0)) of the flattened figures, its stream built in coverage
+// when given.
 MaskBitmap* CoverageMask(const IntRect& b, const FixedPoint* points, const uint32_t* figures,
-                         uint32_t figureCount) {
+                         uint32_t figureCount, CoverageScratch* coverage = nullptr) {
     // The mask reaches from (0, 0) to the far corner of what flattening produced.
     const IntRect bounds{0, 0, b.x + b.width, b.y + b.height};
     if (!GlyphBoxIsDrawable(bounds)) return nullptr;
@@ -33,9 +34,10 @@ MaskBitmap* CoverageMask(const IntRect& b, const FixedPoint* points, const uint3
         return nullptr;
     }
     const int32_t origin[2] = {0, 0};
+    const int32_t* counts = reinterpret_cast<const int32_t*>(figures);
     const GpStatus built =
-        mask->BuildCoverage(points, reinterpret_cast<const int32_t*>(figures),
-                            int32_t(figureCount), &bounds, origin, 0);
+        coverage ? BuildCoverageIn(*mask, points, counts, int32_t(figureCount), 0, *coverage)
+                 : mask->BuildCoverage(points, counts, int32_t(figureCount), &bounds, origin, 0);
     // A glyph without edges (a space) keeps the end record only and draws nothing.
     if (built == OutOfMemory) {
         Delete(mask);
@@ -97,7 +99,7 @@ MaskBitmap* BuildGlyphMask(const TrueTypeFont& font, uint32_t glyph, Matrix& mat
     matrix.SetTranslation(dx, dy);
     if (flat.Failed()) return nullptr;
     return CoverageMask(maskBounds, scratch.points.Data(), scratch.figures.Data(),
-                        scratch.figures.Count());
+                        scratch.figures.Count(), &scratch.coverage);
 }
 
 }  // namespace kx5

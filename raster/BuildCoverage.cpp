@@ -7,6 +7,7 @@
 // leave a glyph silently cut or shifted, and callers keep glyph outlines inside that range.
 #include "foundation/Memory.h"
 #include "raster/ActiveEdgeList.h"
+#include "raster/CoverageScratch.h"
 #include "raster/EdgeTable.h"
 #include "surfaces/MaskBitmap.h"
 
@@ -111,7 +112,10 @@ inline int32_t RowOf(Fixed y) {
     return kFloor ? FixedFloor(y) : FixedRound(y);
 }
 
-template <bool kFloor>
+// A row that starts at most this many edges inserts them one by one when kInsert.
+constexpr int32_t kInsertAtMost = 8;
+
+template <bool kFloor, bool kInsert>
 void WriteRows(const EdgeTable& table, ActiveEdgeList& active, StreamWriter& out) {
     Edge* const* order = table.order;
     const int32_t total = table.count;
@@ -121,7 +125,11 @@ void WriteRows(const EdgeTable& table, ActiveEdgeList& active, StreamWriter& out
         if (!out.Row(y)) return;
         int32_t end = next;
         while (end < total && RowOf<kFloor>(order[end]->yTop) <= y) ++end;
-        if (end > next) active.Activate(order + next, end - next);
+        if (kInsert && end - next <= kInsertAtMost) {
+            active.Insert(order + next, end - next);
+        } else if (end > next) {
+            active.Activate(order + next, end - next);
+        }
         next = end;
 
         Edge** list = active.edges;
@@ -180,36 +188,56 @@ void WriteRows(const EdgeTable& table, ActiveEdgeList& active, StreamWriter& out
     out.End();
 }
 
+// The stream of table into out, with the list initialised by init; the status of it all.
+template <bool kInsert, class Init>
+GpStatus WriteTable(GpStatus status, const EdgeTable& table, int32_t roundingMode,
+                    MaskBitmap& mask, Init init) {
+    StreamWriter out(&mask);
+    if (status == Ok && table.count == 0) {
+        status = out.End() ? InvalidParameter : out.status();
+    } else if (status == Ok) {
+        ActiveEdgeList active;
+        status = init(active);
+        if (status == Ok) {
+            if (roundingMode == 2 || roundingMode == 4) {
+                WriteRows<true, kInsert>(table, active, out);
+            } else {
+                WriteRows<false, kInsert>(table, active, out);
+            }
+            status = out.status();
+        }
+    }
+    // A stream that could not be finished is left as the end record alone, so that rendering
+    // it by mistake draws nothing.
+    if (status != Ok && mask.buffer && mask.capacity >= 4) {
+        mask.buffer[0] = 0;
+        mask.buffer[1] = 0;
+    }
+    return status;
+}
+
 }  // namespace
 
 GpStatus MaskBitmap::BuildCoverage(const FixedPoint* points, const int32_t* counts,
                                    int32_t polygonCount, const IntRect*, const int32_t*,
                                    int32_t roundingMode) {
     EdgeTable table;
-    GpStatus status = BuildEdgeTable(points, counts, polygonCount, &table);
-    StreamWriter out(this);
-    if (status == Ok && table.count == 0) {
-        status = out.End() ? InvalidParameter : out.status();
-    } else if (status == Ok) {
-        ActiveEdgeList active;
-        status = active.Init(table.count);
-        if (status == Ok) {
-            if (roundingMode == 2 || roundingMode == 4) {
-                WriteRows<true>(table, active, out);
-            } else {
-                WriteRows<false>(table, active, out);
-            }
-            status = out.status();
-        }
-    }
+    const GpStatus built = BuildEdgeTable(points, counts, polygonCount, &table);
+    const GpStatus status = WriteTable<false>(built, table, roundingMode, *this,
+                                              [&](ActiveEdgeList& a) { return a.Init(table.count); });
     FreeEdgeTable(&table);
-    // A stream that could not be finished is left as the end record alone, so that rendering
-    // it by mistake draws nothing.
-    if (status != Ok && buffer && capacity >= 4) {
-        buffer[0] = 0;
-        buffer[1] = 0;
-    }
     return status;
+}
+
+GpStatus BuildCoverageIn(MaskBitmap& mask, const FixedPoint* points, const int32_t* counts,
+                         int32_t polygonCount, int32_t roundingMode, CoverageScratch& scratch) {
+    const bool floorRows = roundingMode == 2 || roundingMode == 4;
+    EdgeTable table;
+    const GpStatus built =
+        BuildEdgeTableIn(points, counts, polygonCount, floorRows, scratch.edges, &table);
+    return WriteTable<true>(built, table, roundingMode, mask, [&](ActiveEdgeList& a) {
+        return a.InitIn(scratch.active, table.count);
+    });
 }
 
 }  // namespace kx5

@@ -29,6 +29,31 @@ inline void InsertionSortByTop(Edge** a, int32_t n) {
     }
 }
 
+// The stable sort by yTop of order[0, n) when its rows (floored or rounded yTop, from low to
+// high) are few and each holds few edges: a counting sort on the rows into out, copied back,
+// and an insertion sort that moves edges only within their rows. False, order unchanged,
+// otherwise.
+bool CountingSortByRow(Edge** order, int32_t n, int32_t low, int32_t high, bool floorRows,
+                       GrowableArray<int32_t>& counts, Edge** out) {
+    constexpr int32_t kMaxPerRow = 16;
+    const int64_t rows = int64_t(high) - low + 1;
+    if (rows > 4 * int64_t(n) + 256 || !counts.Reserve(uint64_t(rows) + 1)) return false;
+    int32_t* start = counts.Data();
+    memset(start, 0, size_t(rows + 1) * sizeof *start);
+    const auto rowOf = [&](const Edge* e) {
+        return (floorRows ? FixedFloor(e->yTop) : FixedRound(e->yTop)) - low;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        if (++start[rowOf(order[i]) + 1] > kMaxPerRow) return false;
+    }
+    for (int64_t r = 1; r <= rows; ++r) start[r] += start[r - 1];
+    for (int32_t i = 0; i < n; ++i) out[start[rowOf(order[i])]++] = order[i];
+    memcpy(order, out, size_t(n) * sizeof *order);
+    // Equal rows are in side order now; a yTop moves an edge within its row only.
+    InsertionSortByTop(order, n);
+    return true;
+}
+
 }  // namespace
 
 void SortEdgesByTop(Edge** order, int32_t n, Edge** scratch) {
@@ -176,6 +201,57 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
     table->edges = edges;
     table->order = order;
     table->count = int32_t(edgeCount);
+    return Ok;
+}
+
+GpStatus BuildEdgeTableIn(const FixedPoint* points, const int32_t* counts, int32_t polygonCount,
+                          bool floorRows, EdgeStorage& storage, EdgeTable* table) {
+    table->edges = nullptr;
+    table->order = nullptr;
+    table->count = 0;
+    table->block = nullptr;
+    if (!points || !counts || polygonCount <= 0) return Ok;
+    // Room for a side per point: one pass finds the edges and the range of their rows.
+    uint64_t sides = 0;
+    for (int32_t p = 0; p < polygonCount; ++p) sides += counts[p] >= 3 ? uint64_t(counts[p]) : 0;
+    if (sides == 0) return Ok;
+    if (sides > uint64_t(INT32_MAX) / 2 || !storage.edges.Reserve(sides) ||
+        !storage.order.Reserve(2 * sides)) {
+        return OutOfMemory;
+    }
+    Edge* const edges = storage.edges.Data();
+    Edge* e = edges;
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    const FixedPoint* polygon = points;
+    for (int32_t p = 0; p < polygonCount; ++p) {
+        const int32_t n = counts[p];
+        if (n <= 0) continue;
+        for (int32_t j = 0; j < n && n >= 3; ++j) {
+            const FixedPoint& prev = polygon[j == 0 ? n - 1 : j - 1];
+            const FixedPoint& cur = polygon[j];
+            if (!MakesEdge(prev, cur)) continue;
+            const Fixed dy = prev.y - cur.y;
+            const bool prevOnTop = prev.y < cur.y;
+            const Fixed top = prevOnTop ? prev.y : cur.y;
+            *e = Edge{top, prevOnTop ? cur.y : prev.y, prevOnTop ? prev.x : cur.x,
+                      FixedDiv(prev.x - cur.x, dy), 0, 0};
+            const int32_t row = floorRows ? FixedFloor(top) : FixedRound(top);
+            low = row < low ? row : low;
+            high = row > high ? row : high;
+            ++e;
+        }
+        polygon += n;
+    }
+    const int32_t count = int32_t(e - edges);
+    if (count == 0) return Ok;
+    Edge** const order = storage.order.Data();
+    for (int32_t i = 0; i < count; ++i) order[i] = edges + i;
+    if (!CountingSortByRow(order, count, low, high, floorRows, storage.rows, order + count)) {
+        SortEdgesByTop(order, count, order + count);
+    }
+    table->edges = edges;
+    table->order = order;
+    table->count = count;
     return Ok;
 }
 
