@@ -233,8 +233,10 @@ GpStatus BuildEdgeTableIn(const FixedPoint* points, const int32_t* counts, int32
             const Fixed dy = prev.y - cur.y;
             const bool prevOnTop = prev.y < cur.y;
             const Fixed top = prevOnTop ? prev.y : cur.y;
+            // A vertical side's slope is 0 without the division (a glyph has many).
+            const Fixed dx = prev.x - cur.x;
             *e = Edge{top, prevOnTop ? cur.y : prev.y, prevOnTop ? prev.x : cur.x,
-                      FixedDiv(prev.x - cur.x, dy), 0, 0};
+                      dx == 0 ? 0 : FixedDiv(dx, dy), 0, 0};
             const int32_t row = floorRows ? FixedFloor(top) : FixedRound(top);
             low = row < low ? row : low;
             high = row > high ? row : high;

@@ -313,7 +313,7 @@ TEST(BuildCoverage, RandomShapesInSeparateCellsMatchTheReference) {
 }
 
 // The stream built in kept blocks against BuildCoverage's, word for word, with the buffer
-// grown alike: random polygon sets of glyph-like size (few edges to a row, vertical sides and
+// grown alike (also from a small mask's first block): random polygon sets of glyph-like size (few edges to a row, vertical sides and
 // rectangles for blocks) and larger ones (rows that start many edges), both row rules, one
 // scratch for all of them.
 TEST(BuildCoverage, StreamsInKeptBlocksMatchTheReference) {
@@ -334,7 +334,10 @@ TEST(BuildCoverage, StreamsInKeptBlocksMatchTheReference) {
             }
         }
         for (int32_t rounding : {0, 2}) {
-            const int32_t width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
+            // A mask of 4 x 4 starts with 128 words: the stream grows it row after row.
+            const bool small = trial % 3 == 0;
+            const int32_t width = small ? 4 : static_cast<int32_t>(w);
+            const int32_t height = small ? 4 : static_cast<int32_t>(h);
             MaskBitmap reference(width, height), kept(width, height);
             const GpStatus expected = Build(reference, set, rounding);
             const GpStatus got = BuildCoverageIn(kept, set.points.data(), set.counts.data(),
