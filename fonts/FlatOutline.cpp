@@ -22,6 +22,21 @@ IntRect OutlineBounds::Bounds() const {
                             int32_t(uint32_t(b_.maxY) - uint32_t(b_.minY) + 1)});
 }
 
+bool OuterBounds::Exact() const {
+    if (off_.minX > off_.maxX) return true;  // no off-curve point
+    return off_.minX >= on_.minX && off_.maxX <= on_.maxX && off_.minY >= on_.minY &&
+           off_.maxY <= on_.maxY;
+}
+
+IntRect OuterBounds::Bounds() const {
+    if (on_.minX > on_.maxX) return {0, 0, 0, 0};
+    IntBounds b;
+    b.Extend({on_.minX, on_.minY});
+    b.Extend({on_.maxX, on_.maxY});
+    return NormaliseBounds({b.minX, b.minY, int32_t(uint32_t(b.maxX) - uint32_t(b.minX) + 1),
+                            int32_t(uint32_t(b.maxY) - uint32_t(b.minY) + 1)});
+}
+
 void FlatOutline::Spline(const FixedPoint* q, uint32_t n) {
     if (n < 3) return;
     // Each segment starts with its first point as a point of its own, as in the path.

@@ -3,6 +3,8 @@
 // bounds, FlatOutline what FlattenFigures makes of it (the points and the figure lengths).
 #pragma once
 
+#include <cstdint>
+
 #include "fonts/ContourWalk.h"
 #include "geometry/Flatten.h"
 #include "geometry/GrowableArray.h"
@@ -32,6 +34,48 @@ private:
 
     IntBounds b_;
     bool any_ = false;
+};
+
+// OutlineBounds in one cheap walk when it can be had so: the bounds of the points the path
+// holds besides the spline controls and midpoints, which lie between off-curve points and
+// their neighbours. Those are the whole bounds when every off-curve point lies within the
+// rest (Exact); otherwise OutlineBounds must walk the outline. This needs points on whole
+// font units (multiples of 2^16, as the outline builder gives them under a translation by
+// whole units), between which the midpoints and thirds, cut to whole units, stay.
+class OuterBounds : public OutlineSink {
+public:
+    void BeginContour(const FixedPoint&) override {}
+    void Polyline(const FixedPoint* points, uint32_t n) override { Extend(on_, points, n); }
+    void Spline(const FixedPoint* points, uint32_t n) override {
+        if (n < 3) return;
+        Extend(on_, points, 1);
+        Extend(on_, points + n - 1, 1);
+        Extend(off_, points + 1, n - 2);
+    }
+    void CloseContour(const FixedPoint* points, uint32_t n) override {
+        Extend(on_, points, n + 1);
+    }
+    void EndContour() override {}
+
+    // Whether the off-curve points lie within the others; then Bounds is OutlineBounds'.
+    bool Exact() const;
+    IntRect Bounds() const;
+
+private:
+    struct Box {
+        Fixed minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    };
+    static void Extend(Box& b, const FixedPoint* points, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) {
+            const FixedPoint& p = points[i];
+            b.minX = p.x < b.minX ? p.x : b.minX;
+            b.maxX = p.x > b.maxX ? p.x : b.maxX;
+            b.minY = p.y < b.minY ? p.y : b.minY;
+            b.maxY = p.y > b.maxY ? p.y : b.maxY;
+        }
+    }
+
+    Box on_, off_;
 };
 
 // Each point through the matrix and each spline segment flattened, appended to points; one

@@ -82,9 +82,14 @@ MaskBitmap* BuildGlyphMask(const TrueTypeFont& font, uint32_t glyph, Matrix& mat
     place.SetTranslation(-FixedFromInt(record ? record->xMin : 0),
                          -FixedFromInt(record ? record->yMax : 0));
     // The bounds first: the flattening's translation starts from the box they give.
-    OutlineBounds bounds;
-    BuildGlyphOutline(font, glyph, place, bounds);
-    const IntRect outlineBounds = bounds.Bounds();
+    OuterBounds outer;
+    BuildGlyphOutline(font, glyph, place, outer);
+    IntRect outlineBounds = outer.Bounds();
+    if (!outer.Exact()) {
+        OutlineBounds bounds;
+        BuildGlyphOutline(font, glyph, place, bounds);
+        outlineBounds = bounds.Bounds();
+    }
     *box = matrix.TransformedBounds(outlineBounds);
     if (!GlyphBoxIsDrawable(*box)) return nullptr;
     const Fixed dx = matrix.dx, dy = matrix.dy;
