@@ -37,6 +37,38 @@ IntRect OuterBounds::Bounds() const {
                             int32_t(uint32_t(b.maxY) - uint32_t(b.minY) + 1)});
 }
 
+bool SimpleGlyphBounds(const GlyphRecord& g, Fixed dx, Fixed dy, IntRect* bounds) {
+    if (g.numberOfContours <= 0 || g.numPoints == 0) return false;
+    uint32_t start = 0;
+    for (int32_t c = 0; c < g.numberOfContours; ++c) {
+        const uint32_t end = g.contourEnds[c];
+        if (end < start || end >= g.numPoints || !(g.flags[start] & kGlyphOnCurve)) return false;
+        start = end + 1;
+    }
+    if (start != g.numPoints) return false;
+    // The outline builder's points under a translation: whole units, moved.
+    Fixed on[4] = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    Fixed off[4] = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (uint32_t i = 0; i < g.numPoints; ++i) {
+        const Fixed x = g.points[i].x & ~Fixed(0xFFFF), y = g.points[i].y & ~Fixed(0xFFFF);
+        Fixed* b = g.flags[i] & kGlyphOnCurve ? on : off;
+        b[0] = x < b[0] ? x : b[0];
+        b[1] = y < b[1] ? y : b[1];
+        b[2] = x > b[2] ? x : b[2];
+        b[3] = y > b[3] ? y : b[3];
+    }
+    if (off[0] <= off[2] &&
+        (off[0] < on[0] || off[1] < on[1] || off[2] > on[2] || off[3] > on[3])) {
+        return false;
+    }
+    IntBounds b;
+    b.Extend({dx + on[0], dy + on[1]});
+    b.Extend({dx + on[2], dy + on[3]});
+    *bounds = NormaliseBounds({b.minX, b.minY, int32_t(uint32_t(b.maxX) - uint32_t(b.minX) + 1),
+                               int32_t(uint32_t(b.maxY) - uint32_t(b.minY) + 1)});
+    return true;
+}
+
 void FlatOutline::Spline(const FixedPoint* q, uint32_t n) {
     if (n < 3) return;
     // Each segment starts with its first point as a point of its own, as in the path.

@@ -78,6 +78,12 @@ private:
     Box on_, off_;
 };
 
+// OuterBounds' bounds of a simple glyph under a translation by whole units (dx, dy), read
+// from its points without a walk when that is sure: contours that cover the points in order
+// and each start on the curve (so that the walk puts every on-curve point into the path), and
+// every off-curve point within the on-curve ones. False otherwise.
+bool SimpleGlyphBounds(const GlyphRecord& glyph, Fixed dx, Fixed dy, IntRect* bounds);
+
 // Each point through the matrix and each spline segment flattened, appended to points; one
 // figure length per contour that has points. Failed once an append could not grow an array.
 class FlatOutline : public OutlineSink {

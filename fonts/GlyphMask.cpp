@@ -81,14 +81,18 @@ MaskBitmap* BuildGlyphMask(const TrueTypeFont& font, uint32_t glyph, Matrix& mat
     Matrix place;
     place.SetTranslation(-FixedFromInt(record ? record->xMin : 0),
                          -FixedFromInt(record ? record->yMax : 0));
-    // The bounds first: the flattening's translation starts from the box they give.
-    OuterBounds outer;
-    BuildGlyphOutline(font, glyph, place, outer);
-    IntRect outlineBounds = outer.Bounds();
-    if (!outer.Exact()) {
-        OutlineBounds bounds;
-        BuildGlyphOutline(font, glyph, place, bounds);
-        outlineBounds = bounds.Bounds();
+    // The bounds first: the flattening's translation starts from the box they give. From the
+    // points alone, else from a walk without the spline controls, else from the whole walk.
+    IntRect outlineBounds{0, 0, 0, 0};
+    if (!record || !SimpleGlyphBounds(*record, place.dx, place.dy, &outlineBounds)) {
+        OuterBounds outer;
+        BuildGlyphOutline(font, glyph, place, outer);
+        outlineBounds = outer.Bounds();
+        if (!outer.Exact()) {
+            OutlineBounds bounds;
+            BuildGlyphOutline(font, glyph, place, bounds);
+            outlineBounds = bounds.Bounds();
+        }
     }
     *box = matrix.TransformedBounds(outlineBounds);
     if (!GlyphBoxIsDrawable(*box)) return nullptr;
