@@ -197,9 +197,11 @@ void WriteRows(const EdgeTable& table, ActiveEdgeList& active, StreamWriter& out
         // Activation writes nothing, so it may come before the row record.
         int32_t end = next;
         while (end < total && RowOf<kFloor>(order[end]->yTop) <= y) ++end;
-        if (kInsert && end - next <= kInsertAtMost) {
+        if (end == next) {
+            // nothing starts on this row
+        } else if (kInsert && end - next <= kInsertAtMost) {
             active.Insert(order + next, end - next);
-        } else if (end > next) {
+        } else {
             active.Activate(order + next, end - next);
         }
         next = end;

@@ -29,26 +29,24 @@ inline void InsertionSortByTop(Edge** a, int32_t n) {
     }
 }
 
-// The stable sort by yTop of order[0, n) when its rows (floored or rounded yTop, from low to
-// high) are few and each holds few edges: a counting sort on the rows into out, copied back,
-// and an insertion sort that moves edges only within their rows. False, order unchanged,
-// otherwise.
-bool CountingSortByRow(Edge** order, int32_t n, int32_t low, int32_t high, bool floorRows,
-                       GrowableArray<int32_t>& counts, Edge** out) {
+// The stable sort by yTop of the n edges into order when their rows (floored or rounded yTop,
+// from low to high) are few and each holds few edges: a counting sort on the rows, then an
+// insertion sort that moves edges only within their rows. False otherwise.
+bool CountingSortByRow(Edge* edges, int32_t n, int32_t low, int32_t high, bool floorRows,
+                       GrowableArray<int32_t>& counts, Edge** order) {
     constexpr int32_t kMaxPerRow = 16;
     const int64_t rows = int64_t(high) - low + 1;
     if (rows > 4 * int64_t(n) + 256 || !counts.Reserve(uint64_t(rows) + 1)) return false;
     int32_t* start = counts.Data();
     memset(start, 0, size_t(rows + 1) * sizeof *start);
-    const auto rowOf = [&](const Edge* e) {
-        return (floorRows ? FixedFloor(e->yTop) : FixedRound(e->yTop)) - low;
+    const auto rowOf = [&](const Edge& e) {
+        return (floorRows ? FixedFloor(e.yTop) : FixedRound(e.yTop)) - low;
     };
     for (int32_t i = 0; i < n; ++i) {
-        if (++start[rowOf(order[i]) + 1] > kMaxPerRow) return false;
+        if (++start[rowOf(edges[i]) + 1] > kMaxPerRow) return false;
     }
     for (int64_t r = 1; r <= rows; ++r) start[r] += start[r - 1];
-    for (int32_t i = 0; i < n; ++i) out[start[rowOf(order[i])]++] = order[i];
-    memcpy(order, out, size_t(n) * sizeof *order);
+    for (int32_t i = 0; i < n; ++i) order[start[rowOf(edges[i])]++] = edges + i;
     // Equal rows are in side order now; a yTop moves an edge within its row only.
     InsertionSortByTop(order, n);
     return true;
@@ -176,9 +174,14 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
     for (int32_t p = 0; p < polygonCount; ++p) {
         const int32_t n = counts[p];
         if (n <= 0) continue;
-        for (int32_t j = 0; j < n && n >= 3; ++j) {
-            const FixedPoint& prev = polygon[j == 0 ? n - 1 : j - 1];
-            const FixedPoint& cur = polygon[j];
+        if (n < 3) {
+            polygon += n;
+            continue;
+        }
+        for (const FixedPoint *prevAt = polygon + n - 1, *at = polygon, *end = polygon + n;
+             at < end; prevAt = at++) {
+            const FixedPoint& prev = *prevAt;
+            const FixedPoint& cur = *at;
             if (!MakesEdge(prev, cur)) continue;
             const Fixed dy = prev.y - cur.y;
             const bool prevOnTop = prev.y < cur.y;
@@ -226,9 +229,14 @@ GpStatus BuildEdgeTableIn(const FixedPoint* points, const int32_t* counts, int32
     for (int32_t p = 0; p < polygonCount; ++p) {
         const int32_t n = counts[p];
         if (n <= 0) continue;
-        for (int32_t j = 0; j < n && n >= 3; ++j) {
-            const FixedPoint& prev = polygon[j == 0 ? n - 1 : j - 1];
-            const FixedPoint& cur = polygon[j];
+        if (n < 3) {
+            polygon += n;
+            continue;
+        }
+        for (const FixedPoint *prevAt = polygon + n - 1, *at = polygon, *end = polygon + n;
+             at < end; prevAt = at++) {
+            const FixedPoint& prev = *prevAt;
+            const FixedPoint& cur = *at;
             if (!MakesEdge(prev, cur)) continue;
             const Fixed dy = prev.y - cur.y;
             const bool prevOnTop = prev.y < cur.y;
@@ -247,8 +255,8 @@ GpStatus BuildEdgeTableIn(const FixedPoint* points, const int32_t* counts, int32
     const int32_t count = int32_t(e - edges);
     if (count == 0) return Ok;
     Edge** const order = storage.order.Data();
-    for (int32_t i = 0; i < count; ++i) order[i] = edges + i;
-    if (!CountingSortByRow(order, count, low, high, floorRows, storage.rows, order + count)) {
+    if (!CountingSortByRow(edges, count, low, high, floorRows, storage.rows, order)) {
+        for (int32_t i = 0; i < count; ++i) order[i] = edges + i;
         SortEdgesByTop(order, count, order + count);
     }
     table->edges = edges;
