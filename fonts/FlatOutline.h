@@ -1,6 +1,7 @@
 // FlatOutline: the sinks of the contour walk that take a glyph straight to the polygons of its
 // mask, without a path in between. They give what PathOutline's path gives: OutlineBounds its
-// bounds, FlatOutline what FlattenFigures makes of it (the points and the figure lengths).
+// bounds (OuterBounds and SimpleGlyphBounds the same with less work where that is sure),
+// FlatOutline what FlattenFigures makes of it (the points and the figure lengths).
 #pragma once
 
 #include <cstdint>
