@@ -4,12 +4,14 @@
 
 #include "foundation/Fixed.h"
 #include "geometry/GrowableArray.h"
+#include "raster/CoverageScratch.h"
 
 namespace kx5 {
 
 class MaskBitmap;
 class Matrix;
 class Path;
+class TrueTypeFont;
 
 // The flattening tolerance of glyph outlines, about 0.15 pixels.
 constexpr Fixed kGlyphTolerance = 0x26660000;
@@ -34,15 +36,24 @@ constexpr Fixed kGlyphNudge = Fixed(1) << 16;
 // translation it was given.
 MaskBitmap* BuildGlyphMask(Path& outline, Matrix& matrix, const IntRect& box);
 
-// The arrays a flattened glyph outline is built in, kept from one glyph to the next.
+// The arrays a flattened glyph outline and its coverage stream are built in, kept from one
+// glyph to the next.
 struct GlyphScratch {
     GrowableArray<FixedPoint> points;
     GrowableArray<uint8_t> types;
     GrowableArray<uint32_t> figures;
+    CoverageScratch coverage;
 };
 
 // BuildGlyphMask's mask with the outline left as it is, flattened into scratch.
 MaskBitmap* BuildGlyphMask(const Path& outline, Matrix& matrix, const IntRect& box,
                            GlyphScratch& scratch);
+
+// The mask of the glyph's outline as RenderGlyph aligns it (in font units, the corner
+// (xMin, yMax) of its box at (0, 0)), made from the glyph's points without a path: the same
+// mask as BuildGlyphMask of that path, its stream built in scratch too, with *box = matrix.TransformedBounds(path bounds), which
+// is set also when the mask is null (a box that is not drawable, or no memory).
+MaskBitmap* BuildGlyphMask(const TrueTypeFont& font, uint32_t glyph, Matrix& matrix,
+                           IntRect* box, GlyphScratch& scratch);
 
 }  // namespace kx5

@@ -162,7 +162,7 @@ GlyphRun::GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
                    const int32_t* advances, const Matrix& world, bool kept)
     : font(font), string(string), length(length), advances(advances), m(world),
       wx(world.dx), wy(world.dy), cache(TheGlyphCache()), cacheName(nullptr), ownName(nullptr),
-      previousTarget(font.outlineTarget), memo(nullptr), ownMemo(false) {
+      memo(nullptr), ownMemo(false) {
     m.SetTranslation(0, 0);
     RunMemo* shared = kept ? KeptMemo(font) : nullptr;
     if (shared && !shared->busy.exchange(true, std::memory_order_acquire)) {
@@ -181,7 +181,6 @@ GlyphRun::GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
     } else {
         cacheName = ownName = TextCacheName(font);
     }
-    font.outlineTarget = &outline;
     // The size key is the em in pixels: masks depend on the font's size and unit alike.
     sizeKey = UnitsToPixels(font, font.emHeight);
     ascent = UnitsToPixels(font, FixedFromInt(font.winAscent));
@@ -190,7 +189,6 @@ GlyphRun::GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length,
 }
 
 GlyphRun::~GlyphRun() {
-    font.outlineTarget = previousTarget;
     if (ownMemo) {
         Delete(memo);
     } else if (memo) {
@@ -287,13 +285,9 @@ bool GlyphRun::Mask(const RunStep& step, const FixedRect& box, MaskBitmap** mask
         }
     } else {
         // The outline in font units with its box's corner (xMin, yMax) at (0, 0).
-        Matrix identity;
-        font.RenderGlyph(uint32_t(plan.glyph), identity, true, nullptr, nullptr);
         g.Multiply(m, MatrixOrderAppend);
         g.SetTranslation(0, 0);
-        offset = g.TransformedBounds(outline.bounds);
-        *mask = BuildGlyphMask(outline, g, offset, scratch);
-        outline.Clear();
+        *mask = BuildGlyphMask(font, uint32_t(plan.glyph), g, &offset, scratch);
         // Running out of memory ends the run; too large a glyph is only skipped.
         if (!*mask) return !GlyphBoxIsDrawable(offset);
         *owned = !cache || !cache->Insert(GlyphUse::TextRun, cacheName, step.c, sizeKey, m,

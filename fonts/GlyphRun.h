@@ -13,7 +13,6 @@
 #include "fonts/GlyphMask.h"
 #include "foundation/Fixed.h"
 #include "geometry/Matrix.h"
-#include "geometry/Path.h"
 
 namespace kx5 {
 
@@ -53,17 +52,16 @@ struct RunStep {
 
 class GlyphRun {
 public:
-    // length -1 (any negative) runs to the NUL. Sets a scratch path as the font's outline
-    // target until the run is destroyed. A kept run plans characters and finds masks in the
-    // font's memo, which outlives the run; otherwise (the reference) in a memo of its own.
+    // length -1 (any negative) runs to the NUL. A kept run plans characters and finds masks in
+    // the font's memo, which outlives the run; otherwise (the reference) in a memo of its own.
     GlyphRun(TrueTypeFont& font, const char16_t* string, int32_t length, const int32_t* advances,
              const Matrix& world, bool kept = true);
     ~GlyphRun();
     GlyphRun(const GlyphRun&) = delete;
     GlyphRun& operator=(const GlyphRun&) = delete;
 
-    // False when the cache name or the scratch path could not be made.
-    bool IsValid() const { return cacheName != nullptr && outline.IsValid(); }
+    // False when the cache name could not be made.
+    bool IsValid() const { return cacheName != nullptr; }
 
     // The next code unit, false at the end of the run (length reached or a NUL).
     bool Next(RunStep* step);
@@ -95,9 +93,7 @@ private:
     GlyphCache* cache;
     const char16_t* cacheName;
     char16_t* ownName;  // the cache name when there is no memo to hold it
-    Path outline;
     GlyphScratch scratch;  // the flattened outline, its blocks kept from glyph to glyph
-    Path* previousTarget;
     RunMemo* memo;  // null without memory for it: every character planned anew
     bool ownMemo;   // the memo is the run's, not the font's
     Fixed sizeKey;

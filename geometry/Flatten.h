@@ -10,17 +10,19 @@ namespace kx5 {
 
 class Matrix;
 
-// Where flattened points go; the flattening functions append theirs with kind 1 (a line). An
-// allocation failure sets failed, and the caller then throws the output away.
+// Where flattened points go; the flattening functions append theirs with kind 1 (a line), and
+// an output without a kind array keeps the points alone. An allocation failure sets failed,
+// and the caller then throws the output away.
 struct FlattenOutput {
     GrowableArray<FixedPoint>& points;
-    GrowableArray<uint8_t>& types;
+    GrowableArray<uint8_t>* types;
     bool failed = false;
 
-    FlattenOutput(GrowableArray<FixedPoint>& p, GrowableArray<uint8_t>& t) : points(p), types(t) {}
+    FlattenOutput(GrowableArray<FixedPoint>& p, GrowableArray<uint8_t>& t) : points(p), types(&t) {}
+    explicit FlattenOutput(GrowableArray<FixedPoint>& p) : points(p), types(nullptr) {}
     void Append(const FixedPoint& p, uint8_t type = kPointLine) {
         if (failed) return;
-        if (!points.Append(p) || !types.Append(type)) failed = true;
+        if (!points.Append(p) || (types && !types->Append(type))) failed = true;
     }
 };
 

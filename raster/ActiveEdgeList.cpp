@@ -81,6 +81,30 @@ GpStatus ActiveEdgeList::Init(int32_t capacity) {
     return Ok;
 }
 
+GpStatus ActiveEdgeList::InitIn(GrowableArray<Edge*>& storage, int32_t capacity) {
+    Free(block_);
+    block_ = nullptr;
+    edges = scratch_ = batch_ = nullptr;
+    count = 0;
+    if (capacity < 1) capacity = 1;
+    if (!storage.Reserve(3 * uint64_t(capacity))) return OutOfMemory;
+    edges = storage.Data();
+    scratch_ = edges + capacity;
+    batch_ = edges + 2 * size_t(capacity);
+    return Ok;
+}
+
+void ActiveEdgeList::Insert(Edge* const* batch, int32_t n) {
+    for (int32_t b = 0; b < n; ++b) {
+        Edge* e = batch[b];
+        int32_t i = 0;
+        while (i < count && Less(edges[i], e)) ++i;
+        for (int32_t j = count; j > i; --j) edges[j] = edges[j - 1];
+        edges[i] = e;
+        ++count;
+    }
+}
+
 void ActiveEdgeList::Activate(Edge* const* batch, int32_t n) {
     if (n <= 0) return;
     memcpy(batch_, batch, size_t(n) * sizeof *batch);

@@ -27,9 +27,15 @@ class ActiveEdgeList {
     // Room for capacity edges in all (up to kLocalEdges without an allocation); OutOfMemory when
     // the arrays cannot be allocated.
     GpStatus Init(int32_t capacity);
+    // Init with the arrays in storage (grown to 3 * capacity entries as needed, kept by the
+    // caller for the next list) instead of a block of the list's own.
+    GpStatus InitIn(GrowableArray<Edge*>& storage, int32_t capacity);
 
     // Inserts the edges of batch, oldest first, as that many single insertions would.
     void Activate(Edge* const* batch, int32_t count);
+    // Activate's list by those single insertions themselves, each new edge walked in from the
+    // head: for the handful of edges a row of a glyph brings to a handful of active ones.
+    void Insert(Edge* const* batch, int32_t count);
     // Rebuilds the list by inserting its edges, in their current order, into an empty list.
     void Resort();
 

@@ -7,6 +7,7 @@
 // leave a glyph silently cut or shifted, and callers keep glyph outlines inside that range.
 #include "foundation/Memory.h"
 #include "raster/ActiveEdgeList.h"
+#include "raster/CoverageScratch.h"
 #include "raster/EdgeTable.h"
 #include "surfaces/MaskBitmap.h"
 
@@ -27,19 +28,28 @@ class StreamWriter {
     int32_t size() const { return size_; }
     uint16_t* words() const { return words_; }
 
+    // Whether words more fit in the buffer as it is: then the records of a row that writes at
+    // most that many can skip growing (kGrow false), and the buffer grows as it would have.
+    bool HasRoom(int64_t words) const { return status_ == Ok && int64_t(size_) + words <= room_; }
+
     // Each returns false once writing has failed; later calls write nothing.
-    bool Row(int32_t y) { return InRange(y) && Put3(0, 1, uint16_t(y)); }
-    bool Column(int32_t x) { return InRange(x) && Put3(0, 2, uint16_t(x)); }
-    bool Run(int32_t n) { return InRange(n) && Put2(255, uint16_t(n)); }
+    template <bool kGrow = true>
+    bool Row(int32_t y) { return InRange(y) && Put3<kGrow>(0, 1, uint16_t(y)); }
+    template <bool kGrow = true>
+    bool Column(int32_t x) { return InRange(x) && Put3<kGrow>(0, 2, uint16_t(x)); }
+    template <bool kGrow = true>
+    bool Run(int32_t n) { return InRange(n) && Put2<kGrow>(255, uint16_t(n)); }
     bool End() { return Put2(0, 0); }
+    template <bool kGrow = true>
     bool Coverage(int32_t c) {
-        if (!Grow(1)) return false;
+        if (!Grow<kGrow>(1)) return false;
         words_[size_++] = uint16_t(c < 1 ? 1 : c > 254 ? 254 : c);
         return true;
     }
     // A block of height 1; returns the index of its height word, or 0.
+    template <bool kGrow = true>
     int32_t Block(int32_t w) {
-        if (!InRange(w) || !Grow(4)) return 0;
+        if (!InRange(w) || !Grow<kGrow>(4)) return 0;
         uint16_t* b = words_ + size_;
         b[0] = 0;
         b[1] = 3;
@@ -61,7 +71,9 @@ class StreamWriter {
         if (status_ == Ok) status_ = InvalidParameter;
         return false;
     }
+    template <bool kGrow = true>
     bool Grow(int32_t words) {
+        if (!kGrow) return true;  // the room was there for the whole row
         if (status_ != Ok) return false;
         if (int64_t(size_) + words <= room_) return true;
         const int64_t bytes = (int64_t(size_) + words) * 2;
@@ -78,16 +90,18 @@ class StreamWriter {
         room_ = int64_t(mask_->capacity) / 2;
         return true;
     }
+    template <bool kGrow = true>
     bool Put2(uint16_t a, uint16_t b) {
-        if (!Grow(2)) return false;
+        if (!Grow<kGrow>(2)) return false;
         uint16_t* w = words_ + size_;
         w[0] = a;
         w[1] = b;
         size_ += 2;
         return true;
     }
+    template <bool kGrow = true>
     bool Put3(uint16_t a, uint16_t b, uint16_t c) {
-        if (!Grow(3)) return false;
+        if (!Grow<kGrow>(3)) return false;
         uint16_t* w = words_ + size_;
         w[0] = a;
         w[1] = b;
@@ -111,73 +125,126 @@ inline int32_t RowOf(Fixed y) {
     return kFloor ? FixedFloor(y) : FixedRound(y);
 }
 
-template <bool kFloor>
+// A row that starts at most this many edges inserts them one by one when kInsert.
+constexpr int32_t kInsertAtMost = 8;
+// The most words a row writes: its row record, and per span a column, two pixels and a block.
+constexpr int64_t kRowWords = 3, kSpanWords = 9;
+
+// The records of row y from the active list, and the edges that stay kept in step; false once
+// writing failed.
+template <bool kFloor, bool kGrow>
+bool WriteRow(Edge** list, int32_t n, int32_t y, RowStep& step, StreamWriter& out) {
+    if (!out.Row<kGrow>(y)) return false;
+    Edge* left = nullptr;          // pending left edge
+    Edge* verticalLeft = nullptr;  // the pending left edge when it is vertical
+    Fixed xl = 0;
+    int32_t cl = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        Edge* e = list[i];
+        if (RowOf<kFloor>(e->yBottom) <= y) continue;
+        if (!left) {
+            left = e;
+            xl = e->x;
+            cl = FixedCeil(xl);
+            if (e->dxdy == 0) verticalLeft = e;
+        } else {
+            const Fixed xr = e->x;
+            const int32_t fr = FixedFloor(xr);
+            const Fixed d = xr - xl;
+            if (d > 0) {
+                if (!out.Column<kGrow>(cl - 1)) return false;
+                if (!out.Coverage<kGrow>(CoverageOf(FixedFromInt(cl) - xl))) return false;
+                if (d > kFixedOne) {
+                    const int32_t w = fr - cl;
+                    if (verticalLeft && e->dxdy == 0) {
+                        if (verticalLeft->blockIndex != 0 && verticalLeft->blockWidth == w) {
+                            if (!out.GrowBlock(verticalLeft->blockIndex)) return false;
+                            if (!out.Column<kGrow>(fr)) return false;
+                        } else {
+                            const int32_t index = out.Block<kGrow>(w);
+                            if (index == 0) return false;
+                            verticalLeft->blockIndex = index;
+                            verticalLeft->blockWidth = w;
+                        }
+                    } else if (!out.Run<kGrow>(w)) {
+                        return false;
+                    }
+                    if (!out.Coverage<kGrow>(CoverageOf(xr - FixedFromInt(fr)))) return false;
+                }
+            }
+            // The block of a vertical left edge closes with the right edge's last row.
+            if (verticalLeft && RowOf<kFloor>(e->yBottom) <= y + 1) {
+                verticalLeft->blockIndex = 0;
+                verticalLeft->blockWidth = 0;
+            }
+            left = nullptr;
+            verticalLeft = nullptr;
+        }
+        step.Keep(e);
+    }
+    return true;
+}
+
+// kInsert: a row's few new edges inserted one by one, and a row written without growing the
+// buffer when its worst case fits already.
+template <bool kFloor, bool kInsert>
 void WriteRows(const EdgeTable& table, ActiveEdgeList& active, StreamWriter& out) {
     Edge* const* order = table.order;
     const int32_t total = table.count;
     int32_t next = 0;
     int32_t y = RowOf<kFloor>(order[0]->yTop);
     while (next < total || active.count > 0) {
-        if (!out.Row(y)) return;
+        // Activation writes nothing, so it may come before the row record.
         int32_t end = next;
         while (end < total && RowOf<kFloor>(order[end]->yTop) <= y) ++end;
-        if (end > next) active.Activate(order + next, end - next);
+        if (end == next) {
+            // nothing starts on this row
+        } else if (kInsert && end - next <= kInsertAtMost) {
+            active.Insert(order + next, end - next);
+        } else {
+            active.Activate(order + next, end - next);
+        }
         next = end;
 
-        Edge** list = active.edges;
-        const int32_t n = active.count;
         RowStep step(active);
-        Edge* left = nullptr;          // pending left edge
-        Edge* verticalLeft = nullptr;  // the pending left edge when it is vertical
-        Fixed xl = 0;
-        int32_t cl = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            Edge* e = list[i];
-            if (RowOf<kFloor>(e->yBottom) <= y) continue;
-            if (!left) {
-                left = e;
-                xl = e->x;
-                cl = FixedCeil(xl);
-                if (e->dxdy == 0) verticalLeft = e;
-            } else {
-                const Fixed xr = e->x;
-                const int32_t fr = FixedFloor(xr);
-                const Fixed d = xr - xl;
-                if (d > 0) {
-                    if (!out.Column(cl - 1)) return;
-                    if (!out.Coverage(CoverageOf(FixedFromInt(cl) - xl))) return;
-                    if (d > kFixedOne) {
-                        const int32_t w = fr - cl;
-                        if (verticalLeft && e->dxdy == 0) {
-                            if (verticalLeft->blockIndex != 0 && verticalLeft->blockWidth == w) {
-                                if (!out.GrowBlock(verticalLeft->blockIndex)) return;
-                                if (!out.Column(fr)) return;
-                            } else {
-                                const int32_t index = out.Block(w);
-                                if (index == 0) return;
-                                verticalLeft->blockIndex = index;
-                                verticalLeft->blockWidth = w;
-                            }
-                        } else if (!out.Run(w)) {
-                            return;
-                        }
-                        if (!out.Coverage(CoverageOf(xr - FixedFromInt(fr)))) return;
-                    }
-                }
-                // The block of a vertical left edge closes with the right edge's last row.
-                if (verticalLeft && RowOf<kFloor>(e->yBottom) <= y + 1) {
-                    verticalLeft->blockIndex = 0;
-                    verticalLeft->blockWidth = 0;
-                }
-                left = nullptr;
-                verticalLeft = nullptr;
-            }
-            step.Keep(e);
-        }
+        const int32_t n = active.count;
+        const bool written =
+            kInsert && out.HasRoom(kRowWords + kSpanWords * (n / 2))
+                ? WriteRow<kFloor, false>(active.edges, n, y, step, out)
+                : WriteRow<kFloor, true>(active.edges, n, y, step, out);
+        if (!written) return;
         ++y;
         step.Finish();
     }
     out.End();
+}
+
+// The stream of table into out, with the list initialised by init; the status of it all.
+template <bool kInsert, class Init>
+GpStatus WriteTable(GpStatus status, const EdgeTable& table, int32_t roundingMode,
+                    MaskBitmap& mask, Init init) {
+    StreamWriter out(&mask);
+    if (status == Ok && table.count == 0) {
+        status = out.End() ? InvalidParameter : out.status();
+    } else if (status == Ok) {
+        ActiveEdgeList active;
+        status = init(active);
+        if (status == Ok) {
+            if (roundingMode == 2 || roundingMode == 4) {
+                WriteRows<true, kInsert>(table, active, out);
+            } else {
+                WriteRows<false, kInsert>(table, active, out);
+            }
+            status = out.status();
+        }
+    }
+    // A stream that could not be finished is left as the end record alone, so that rendering
+    // it by mistake draws nothing.
+    if (status != Ok && mask.buffer && mask.capacity >= 4) {
+        mask.buffer[0] = 0;
+        mask.buffer[1] = 0;
+    }
+    return status;
 }
 
 }  // namespace
@@ -186,30 +253,22 @@ GpStatus MaskBitmap::BuildCoverage(const FixedPoint* points, const int32_t* coun
                                    int32_t polygonCount, const IntRect*, const int32_t*,
                                    int32_t roundingMode) {
     EdgeTable table;
-    GpStatus status = BuildEdgeTable(points, counts, polygonCount, &table);
-    StreamWriter out(this);
-    if (status == Ok && table.count == 0) {
-        status = out.End() ? InvalidParameter : out.status();
-    } else if (status == Ok) {
-        ActiveEdgeList active;
-        status = active.Init(table.count);
-        if (status == Ok) {
-            if (roundingMode == 2 || roundingMode == 4) {
-                WriteRows<true>(table, active, out);
-            } else {
-                WriteRows<false>(table, active, out);
-            }
-            status = out.status();
-        }
-    }
+    const GpStatus built = BuildEdgeTable(points, counts, polygonCount, &table);
+    const GpStatus status = WriteTable<false>(built, table, roundingMode, *this,
+                                              [&](ActiveEdgeList& a) { return a.Init(table.count); });
     FreeEdgeTable(&table);
-    // A stream that could not be finished is left as the end record alone, so that rendering
-    // it by mistake draws nothing.
-    if (status != Ok && buffer && capacity >= 4) {
-        buffer[0] = 0;
-        buffer[1] = 0;
-    }
     return status;
+}
+
+GpStatus BuildCoverageIn(MaskBitmap& mask, const FixedPoint* points, const int32_t* counts,
+                         int32_t polygonCount, int32_t roundingMode, CoverageScratch& scratch) {
+    const bool floorRows = roundingMode == 2 || roundingMode == 4;
+    EdgeTable table;
+    const GpStatus built =
+        BuildEdgeTableIn(points, counts, polygonCount, floorRows, scratch.edges, &table);
+    return WriteTable<true>(built, table, roundingMode, mask, [&](ActiveEdgeList& a) {
+        return a.InitIn(scratch.active, table.count);
+    });
 }
 
 }  // namespace kx5

@@ -29,6 +29,29 @@ inline void InsertionSortByTop(Edge** a, int32_t n) {
     }
 }
 
+// The stable sort by yTop of the n edges into order when their rows (floored or rounded yTop,
+// from low to high) are few and each holds few edges: a counting sort on the rows, then an
+// insertion sort that moves edges only within their rows. False otherwise.
+bool CountingSortByRow(Edge* edges, int32_t n, int32_t low, int32_t high, bool floorRows,
+                       GrowableArray<int32_t>& counts, Edge** order) {
+    constexpr int32_t kMaxPerRow = 16;
+    const int64_t rows = int64_t(high) - low + 1;
+    if (rows > 4 * int64_t(n) + 256 || !counts.Reserve(uint64_t(rows) + 1)) return false;
+    int32_t* start = counts.Data();
+    memset(start, 0, size_t(rows + 1) * sizeof *start);
+    const auto rowOf = [&](const Edge& e) {
+        return (floorRows ? FixedFloor(e.yTop) : FixedRound(e.yTop)) - low;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        if (++start[rowOf(edges[i]) + 1] > kMaxPerRow) return false;
+    }
+    for (int64_t r = 1; r <= rows; ++r) start[r] += start[r - 1];
+    for (int32_t i = 0; i < n; ++i) order[start[rowOf(edges[i])]++] = edges + i;
+    // Equal rows are in side order now; a yTop moves an edge within its row only.
+    InsertionSortByTop(order, n);
+    return true;
+}
+
 }  // namespace
 
 void SortEdgesByTop(Edge** order, int32_t n, Edge** scratch) {
@@ -151,9 +174,14 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
     for (int32_t p = 0; p < polygonCount; ++p) {
         const int32_t n = counts[p];
         if (n <= 0) continue;
-        for (int32_t j = 0; j < n && n >= 3; ++j) {
-            const FixedPoint& prev = polygon[j == 0 ? n - 1 : j - 1];
-            const FixedPoint& cur = polygon[j];
+        if (n < 3) {
+            polygon += n;
+            continue;
+        }
+        for (const FixedPoint *prevAt = polygon + n - 1, *at = polygon, *end = polygon + n;
+             at < end; prevAt = at++) {
+            const FixedPoint& prev = *prevAt;
+            const FixedPoint& cur = *at;
             if (!MakesEdge(prev, cur)) continue;
             const Fixed dy = prev.y - cur.y;
             const bool prevOnTop = prev.y < cur.y;
@@ -176,6 +204,64 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
     table->edges = edges;
     table->order = order;
     table->count = int32_t(edgeCount);
+    return Ok;
+}
+
+GpStatus BuildEdgeTableIn(const FixedPoint* points, const int32_t* counts, int32_t polygonCount,
+                          bool floorRows, EdgeStorage& storage, EdgeTable* table) {
+    table->edges = nullptr;
+    table->order = nullptr;
+    table->count = 0;
+    table->block = nullptr;
+    if (!points || !counts || polygonCount <= 0) return Ok;
+    // Room for a side per point: one pass finds the edges and the range of their rows.
+    uint64_t sides = 0;
+    for (int32_t p = 0; p < polygonCount; ++p) sides += counts[p] >= 3 ? uint64_t(counts[p]) : 0;
+    if (sides == 0) return Ok;
+    if (sides > uint64_t(INT32_MAX) / 2 || !storage.edges.Reserve(sides) ||
+        !storage.order.Reserve(2 * sides)) {
+        return OutOfMemory;
+    }
+    Edge* const edges = storage.edges.Data();
+    Edge* e = edges;
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    const FixedPoint* polygon = points;
+    for (int32_t p = 0; p < polygonCount; ++p) {
+        const int32_t n = counts[p];
+        if (n <= 0) continue;
+        if (n < 3) {
+            polygon += n;
+            continue;
+        }
+        for (const FixedPoint *prevAt = polygon + n - 1, *at = polygon, *end = polygon + n;
+             at < end; prevAt = at++) {
+            const FixedPoint& prev = *prevAt;
+            const FixedPoint& cur = *at;
+            if (!MakesEdge(prev, cur)) continue;
+            const Fixed dy = prev.y - cur.y;
+            const bool prevOnTop = prev.y < cur.y;
+            const Fixed top = prevOnTop ? prev.y : cur.y;
+            // A vertical side's slope is 0 without the division (a glyph has many).
+            const Fixed dx = prev.x - cur.x;
+            *e = Edge{top, prevOnTop ? cur.y : prev.y, prevOnTop ? prev.x : cur.x,
+                      dx == 0 ? 0 : FixedDiv(dx, dy), 0, 0};
+            const int32_t row = floorRows ? FixedFloor(top) : FixedRound(top);
+            low = row < low ? row : low;
+            high = row > high ? row : high;
+            ++e;
+        }
+        polygon += n;
+    }
+    const int32_t count = int32_t(e - edges);
+    if (count == 0) return Ok;
+    Edge** const order = storage.order.Data();
+    if (!CountingSortByRow(edges, count, low, high, floorRows, storage.rows, order)) {
+        for (int32_t i = 0; i < count; ++i) order[i] = edges + i;
+        SortEdgesByTop(order, count, order + count);
+    }
+    table->edges = edges;
+    table->order = order;
+    table->count = count;
     return Ok;
 }
 

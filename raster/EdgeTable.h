@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/Fixed.h"
+#include "geometry/GrowableArray.h"
 
 namespace kx5 {
 
@@ -40,6 +41,20 @@ struct EdgeTable {
 GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t polygonCount,
                         EdgeTable* table);
 void FreeEdgeTable(EdgeTable* table);
+
+// The blocks of edge tables kept by a caller that builds one table after another.
+struct EdgeStorage {
+    GrowableArray<Edge> edges;
+    GrowableArray<Edge*> order;  // the order, then room for a sort
+    GrowableArray<int32_t> rows;  // the row counts of the counting sort
+};
+
+// BuildEdgeTable's table, the same edges in the same order, in storage's blocks (grown as
+// needed, the table owning none of them). The order comes from a stable counting sort on the
+// rows of yTop (floored when floorRows, else rounded), and within a row from an insertion sort
+// by yTop; tables whose rows are far more than their edges are sorted as BuildEdgeTable sorts.
+GpStatus BuildEdgeTableIn(const FixedPoint* points, const int32_t* counts, int32_t polygonCount,
+                          bool floorRows, EdgeStorage& storage, EdgeTable* table);
 
 // Stable sorts of order[0, n) by yTop. SortEdgesByTop picks its method by n and uses
 // scratch[0, n) when n is above kLocalEdges; RadixSortEdgesByTop is the general LSD radix sort it

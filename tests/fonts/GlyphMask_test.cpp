@@ -1,6 +1,7 @@
-// The masks of text runs come from flattening into arrays kept from glyph to glyph; they must
-// be the masks of flattening each outline in place, word for word, for every glyph of real
-// fonts at the sizes text uses.
+// The masks of text runs come from the glyph's points flattened straight into arrays kept from
+// glyph to glyph; they, and the masks of a path flattened into such arrays, must be the masks
+// of flattening each outline in place, word for word, for every glyph of real fonts at the
+// sizes text uses.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -39,14 +40,15 @@ struct MaskDeleter {
 };
 using MaskPtr = std::unique_ptr<MaskBitmap, MaskDeleter>;
 
-// Every glyph of the font under each matrix: the mask from the scratch arrays (shared by all
-// of them, as a run shares them) against the mask of the outline flattened in place.
+// Every glyph of the font under each matrix: the masks from the scratch arrays (shared by all
+// of them, as a run shares them), from the path and from the points, against the mask of the
+// outline flattened in place.
 void CompareEveryGlyph(const std::string& path, const std::vector<Matrix>& matrices) {
     FontPtr font = FontFromBytes(ReadBytes(path));
     TrueTypeFont* tt = AsTrueType(font);
     ASSERT_NE(tt, nullptr) << path;
     CompleteDeferredLoad(tt);
-    GlyphScratch scratch;
+    GlyphScratch scratch, directScratch;
     Path outline;
     tt->outlineTarget = &outline;
     for (const Matrix& m : matrices) {
@@ -61,12 +63,22 @@ void CompareEveryGlyph(const std::string& path, const std::vector<Matrix>& matri
             MaskPtr reference(BuildGlyphMask(*copy, g, box));
             Delete(copy);
             MaskPtr fast(BuildGlyphMask(outline, g, box, scratch));
-            ASSERT_EQ(fast == nullptr, reference == nullptr) << path << " glyph " << glyph;
-            if (!fast) continue;
-            ASSERT_EQ(fast->width, reference->width) << path << " glyph " << glyph;
-            ASSERT_EQ(fast->height, reference->height) << path << " glyph " << glyph;
-            ASSERT_EQ(StreamWords(*fast), StreamWords(*reference))
-                << path << " glyph " << glyph << " scale " << m.m11;
+            IntRect directBox{-1, -1, -1, -1};
+            MaskPtr direct(BuildGlyphMask(*tt, glyph, g, &directBox, directScratch));
+            ASSERT_EQ(std::vector<int32_t>({directBox.x, directBox.y, directBox.width,
+                                            directBox.height}),
+                      std::vector<int32_t>({box.x, box.y, box.width, box.height}))
+                << path << " glyph " << glyph;
+            ASSERT_TRUE(g.Equals(m));
+            for (const MaskBitmap* made : {fast.get(), direct.get()}) {
+                ASSERT_EQ(made == nullptr, reference == nullptr) << path << " glyph " << glyph;
+                if (!made) continue;
+                ASSERT_EQ(made->width, reference->width) << path << " glyph " << glyph;
+                ASSERT_EQ(made->height, reference->height) << path << " glyph " << glyph;
+                ASSERT_EQ(StreamWords(*made), StreamWords(*reference))
+                    << path << " glyph " << glyph << " scale " << m.m11
+                    << (made == direct.get() ? " (from the points)" : " (scratch)");
+            }
         }
     }
     tt->outlineTarget = nullptr;

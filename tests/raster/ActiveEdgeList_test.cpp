@@ -128,5 +128,61 @@ TEST(ActiveEdgeList, LargeReversedListSortsLikeInsertion) {
     EXPECT_EQ(Order(list), std::vector<Edge*>(model.edges.begin(), model.edges.end()));
 }
 
+// Insert, in arrays kept by the caller, against the linked list through random rows of a few
+// new edges each, mixed with Activate, with the stepping, removal and re-sorting of the rows.
+TEST(ActiveEdgeList, InsertionInKeptArraysMatchesTheLinkedList) {
+    std::mt19937 rng(29);
+    GrowableArray<Edge*> storage;
+    for (int trial = 0; trial < 300; ++trial) {
+        const int total = 1 + int(rng() % 80);
+        std::vector<Edge> pool(static_cast<size_t>(total));
+        for (Edge& e : pool) {
+            e = Edge{0, 0, Fixed(rng() % 6) << 30, (Fixed(rng() % 5) - 2) << 29, 0, 0};
+        }
+        ActiveEdgeList list;
+        ASSERT_EQ(list.InitIn(storage, total), Ok);
+        LinkedModel model;
+        int next = 0;
+        while (next < total || list.count > 0) {
+            const int batch = next < total ? int(rng() % std::min(6, total - next + 1)) : 0;
+            std::vector<Edge*> added;
+            for (int k = 0; k < batch; ++k) added.push_back(&pool[size_t(next + k)]);
+            next += batch;
+            if (rng() % 4 == 0) {
+                list.Activate(added.data(), batch);
+            } else {
+                list.Insert(added.data(), batch);
+            }
+            for (Edge* e : added) model.Insert(e);
+            ASSERT_EQ(Order(list), std::vector<Edge*>(model.edges.begin(), model.edges.end()));
+            std::vector<bool> removed(size_t(total), false);
+            int32_t kept = 0;
+            bool resort = false;
+            Fixed lastX = 0;
+            for (int32_t i = 0; i < list.count; ++i) {
+                Edge* e = list.edges[i];
+                if (rng() % 6 == 0) {
+                    removed[size_t(e - pool.data())] = true;
+                    continue;
+                }
+                e->x += e->dxdy;
+                if (e->x < lastX) {
+                    resort = true;
+                } else {
+                    lastX = e->x;
+                }
+                list.edges[kept++] = e;
+            }
+            list.count = kept;
+            model.edges.remove_if([&](Edge* e) { return removed[size_t(e - pool.data())]; });
+            if (resort) {
+                list.Resort();
+                model.Resort();
+            }
+            ASSERT_EQ(Order(list), std::vector<Edge*>(model.edges.begin(), model.edges.end()));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kx5

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/Memory.h"
+#include "raster/CoverageScratch.h"
 #include "raster/RasterTestSupport.h"
 #include "surfaces/MaskBitmap.h"
 
@@ -308,6 +309,43 @@ TEST(BuildCoverage, RandomShapesInSeparateCellsMatchTheReference) {
             }
         }
         ExpectMatchesReference(set, 168, 120, trial);
+    }
+}
+
+// The stream built in kept blocks against BuildCoverage's, word for word, with the buffer
+// grown alike (also from a small mask's first block): random polygon sets of glyph-like size (few edges to a row, vertical sides and
+// rectangles for blocks) and larger ones (rows that start many edges), both row rules, one
+// scratch for all of them.
+TEST(BuildCoverage, StreamsInKeptBlocksMatchTheReference) {
+    std::mt19937 rng(1230);
+    CoverageScratch scratch;
+    for (int trial = 0; trial < 300; ++trial) {
+        PolygonSet set;
+        const bool large = trial % 5 == 0;
+        const double w = large ? 150 : 10 + rng() % 40, h = large ? 110 : 10 + rng() % 40;
+        const int polygons = 1 + int(rng() % (large ? 30 : 4));
+        for (int p = 0; p < polygons; ++p) {
+            if (rng() % 3 == 0) {
+                const double left = 1 + (rng() % 32) / 8.0, top = (rng() % 32) / 8.0;
+                set.Rect(left, top, left + 0.25 + (rng() % int(8 * (w - 6))) / 8.0,
+                         top + 0.25 + (rng() % int(8 * (h - 6))) / 8.0);
+            } else {
+                set.AddFixed(RandomPolygon(rng, 3 + int(rng() % 12), 1, 0, w - 2, h - 1));
+            }
+        }
+        for (int32_t rounding : {0, 2}) {
+            // A mask of 4 x 4 starts with 128 words: the stream grows it row after row.
+            const bool small = trial % 3 == 0;
+            const int32_t width = small ? 4 : static_cast<int32_t>(w);
+            const int32_t height = small ? 4 : static_cast<int32_t>(h);
+            MaskBitmap reference(width, height), kept(width, height);
+            const GpStatus expected = Build(reference, set, rounding);
+            const GpStatus got = BuildCoverageIn(kept, set.points.data(), set.counts.data(),
+                                                 set.size(), rounding, scratch);
+            ASSERT_EQ(got, expected) << trial;
+            ASSERT_EQ(kept.capacity, reference.capacity) << trial;
+            ASSERT_EQ(StreamOf(kept), StreamOf(reference)) << trial << " rounding " << rounding;
+        }
     }
 }
 

@@ -154,5 +154,48 @@ TEST(EdgeTable, LargeTablesOrderLikeSmallOnes) {
     }
 }
 
+// Random polygon sets, from few rows with many edges each (where the counting sort hands over
+// to the general sort) to rows far apart: the table in kept blocks holds the edges of
+// BuildEdgeTable in its order, for both row rules, the blocks reused from set to set.
+TEST(EdgeTable, TablesInKeptBlocksOrderLikeBuiltOnes) {
+    std::mt19937 rng(20261230);
+    EdgeStorage storage;
+    for (int trial = 0; trial < 400; ++trial) {
+        PolygonSet set;
+        const int polygons = 1 + int(rng() % 6);
+        const uint32_t rows = trial % 4 == 0 ? 2 : trial % 4 == 1 ? 40 : trial % 4 == 2 ? 5000 : 9;
+        for (int p = 0; p < polygons; ++p) {
+            std::vector<FixedPoint> polygon;
+            const int n = int(rng() % 60);
+            for (int i = 0; i < n; ++i) {
+                // Quarter-pixel y values: ties of yTop and of rows alike.
+                polygon.push_back(FixedPoint{F(rng() % 64), Fixed(rng() % (4 * rows)) << 30});
+            }
+            set.AddFixed(polygon);
+        }
+        Built reference(set);
+        ASSERT_EQ(reference.status, Ok);
+        for (bool floorRows : {false, true}) {
+            EdgeTable table;
+            ASSERT_EQ(BuildEdgeTableIn(set.points.data(), set.counts.data(), set.size(), floorRows,
+                                       storage, &table),
+                      Ok);
+            ASSERT_EQ(table.count, reference.table.count) << trial;
+            EXPECT_EQ(table.block, nullptr);
+            for (int32_t i = 0; i < table.count; ++i) {
+                const Edge& a = *table.order[i];
+                const Edge& b = *reference.table.order[i];
+                ASSERT_EQ(table.order[i] - table.edges, reference.table.order[i] - reference.table.edges)
+                    << trial << " " << i;
+                ASSERT_EQ(std::vector<Fixed>({a.yTop, a.yBottom, a.x, a.dxdy}),
+                          std::vector<Fixed>({b.yTop, b.yBottom, b.x, b.dxdy}))
+                    << trial << " " << i;
+                ASSERT_EQ(a.blockIndex, 0);
+                ASSERT_EQ(a.blockWidth, 0);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kx5
