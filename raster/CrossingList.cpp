@@ -67,29 +67,6 @@ void SortNewestFirst(Crossing* a, int32_t n, Crossing* scratch) {
     if (from != a) memcpy(a, from, size_t(n) * sizeof *a);
 }
 
-// Insertion sort for lists that are nearly in order (a few crossings), with a budget of moves;
-// beyond it the rest is sorted and merged in, so nothing is quadratic.
-void ResortNewestFirst(Crossing* a, int32_t n, Crossing* scratch) {
-    int64_t budget = 4 * int64_t(n) + 64;
-    for (int32_t i = 1; i < n; ++i) {
-        const Crossing c = a[i];
-        if (Less(a[i - 1], c)) continue;
-        int32_t j = i;
-        for (; j > 0 && !Less(a[j - 1], c); --j) a[j] = a[j - 1];
-        a[j] = c;
-        budget -= i - j;
-        if (budget < 0 && i + 1 < n) {
-            const int32_t rest = n - i - 1;
-            SortNewestFirst(a + i + 1, rest, scratch);
-            if (Less(a[i], a[i + 1])) return;
-            // Into a itself: the output never passes the next unread element of the rest.
-            memcpy(scratch, a, size_t(i + 1) * sizeof *a);
-            MergeNewestFirst(scratch, i + 1, a + i + 1, rest, a);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 CrossingList::~CrossingList() { Free(block_); }
@@ -122,8 +99,8 @@ void CrossingList::Activate(Edge* const* batch, int32_t n) {
         count = n;
         return;
     }
-    // One merge, new crossings first on ties; see ActiveEdgeList::Activate for why it finds
-    // the place a walk from the head would.
+    // One merge, new crossings first on ties. The list may hold equal x out of slope order;
+    // the merge still gives ascending x, since it takes the lesser x whenever the heads differ.
     MergeNewestFirst(crossings, count, batch_, n, scratch_);
     Crossing* t = crossings;
     crossings = scratch_;
@@ -131,6 +108,14 @@ void CrossingList::Activate(Edge* const* batch, int32_t n) {
     count += n;
 }
 
-void CrossingList::Resort() { ResortNewestFirst(crossings, count, scratch_); }
+void CrossingList::SortFrom(int32_t sorted) {
+    const int32_t rest = count - sorted;
+    if (rest <= 0) return;
+    SortNewestFirst(crossings + sorted, rest, scratch_);
+    if (sorted == 0 || crossings[sorted - 1].x <= crossings[sorted].x) return;
+    // Into the list itself: the output never passes the next unread crossing of the rest.
+    memcpy(scratch_, crossings, size_t(sorted) * sizeof *crossings);
+    MergeNewestFirst(scratch_, sorted, crossings + sorted, rest, crossings);
+}
 
 }  // namespace kx5

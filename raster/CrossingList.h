@@ -1,11 +1,13 @@
 // CrossingList: the active edges of a fill as values, each crossing's x, slope and bottom side
-// by side, in ascending (x, dxdy).
+// by side, in ascending x.
 //
-// It holds the same order as ActiveEdgeList, its reference, entry for entry: ties go newest
-// first on activation and re-sort alike. The per-row re-sort of a large polygon moves the keys
+// ActiveEdgeList, its reference, keeps its edges in ascending x too, but the two may order
+// crossings of equal x differently. That paints the same: the walk reads a row's x values in
+// list order, so its spans depend only on the sorted x values, and each crossing steps on its
+// own, so every row's set of crossings is the same in both. The list moves the crossings
 // themselves through contiguous memory instead of reaching them through pointers into the
-// edge table, which is what keeps its cost n log n as the list outgrows the caches. The list
-// holds no link back to the edge table, so it serves walks that need only the crossings.
+// edge table, which is what keeps its cost n log n as the list outgrows the caches. It holds
+// no link back to the edge table, so it serves walks that need only the crossings.
 #pragma once
 
 #include "raster/EdgeTable.h"
@@ -28,11 +30,10 @@ class CrossingList {
     // Room for capacity crossings in all; OutOfMemory when the arrays cannot be allocated.
     GpStatus Init(int32_t capacity);
 
-    // Inserts the crossings of the edges of batch, oldest first, as that many single insertions
-    // into ActiveEdgeList would.
+    // Merges the crossings of the edges of batch into the list.
     void Activate(Edge* const* batch, int32_t count);
-    // Rebuilds the list by inserting its crossings, in their current order, into an empty list.
-    void Resort();
+    // Sorts the list, whose first sorted crossings are in ascending x already.
+    void SortFrom(int32_t sorted);
 
     Crossing* crossings = nullptr;
     int32_t count = 0;
@@ -45,31 +46,46 @@ class CrossingList {
     Crossing local_[3 * kLocalCrossings];
 };
 
-// RowStep for a CrossingList: crossings that stay are stepped to the next row and kept in
-// place, and one that steps left of its kept neighbour flags a re-sort, done at Finish.
+// RowStep for a CrossingList: crossings that stay are stepped to the next row and inserted
+// into the ones kept before them, which are in ascending x, while the walk still holds them in
+// cache: a re-sort afterwards would read the whole list once more. The moves have a budget;
+// once it is spent the rest is kept as it comes and sorted at Finish, so nothing is quadratic.
 class CrossingStep {
   public:
-    explicit CrossingStep(CrossingList& list) : list_(list) {}
+    explicit CrossingStep(CrossingList& list)
+        : list_(list), budget_(4 * int64_t(list.count) + 64) {}
 
     void Keep(const Crossing& c) {
-        const Fixed x = c.x + c.dxdy;
-        if (x < lastX_) {
-            resort_ = true;
-        } else {
-            lastX_ = x;
+        const Crossing stepped{c.x + c.dxdy, c.dxdy, c.yBottom};
+        Crossing* const a = list_.crossings;
+        int32_t j = kept_++;
+        if (j == sorted_) {
+            if (j > 0 && stepped.x < a[j - 1].x) {
+                if (budget_ < 0) {
+                    a[j] = stepped;
+                    return;
+                }
+                const int32_t from = j;
+                do {
+                    a[j] = a[j - 1];
+                    --j;
+                } while (j > 0 && stepped.x < a[j - 1].x);
+                budget_ -= from - j;
+            }
+            ++sorted_;
         }
-        list_.crossings[kept_++] = Crossing{x, c.dxdy, c.yBottom};
+        a[j] = stepped;
     }
     void Finish() {
         list_.count = kept_;
-        if (resort_) list_.Resort();
+        if (sorted_ < kept_) list_.SortFrom(sorted_);
     }
 
   private:
     CrossingList& list_;
     int32_t kept_ = 0;
-    Fixed lastX_ = 0;
-    bool resort_ = false;
+    int32_t sorted_ = 0;  // kept crossings in ascending x; kept_ while insertions go on
+    int64_t budget_;
 };
 
 }  // namespace kx5
