@@ -8,9 +8,7 @@ namespace kx5 {
 
 namespace {
 
-inline bool Less(const Crossing& a, const Crossing& b) {
-    return a.x < b.x || (a.x == b.x && a.dxdy < b.dxdy);
-}
+inline bool Less(const Crossing& a, const Crossing& b) { return CrossingReader::Less(a, b); }
 
 // Merges the sorted runs l[0, nl) and r[0, nr) into out; on equal keys the right element comes
 // first, since it is the later one. The choice is a select, not a branch: on a list whose
@@ -76,6 +74,8 @@ GpStatus CrossingList::Init(int32_t capacity) {
     block_ = nullptr;
     crossings = scratch_ = batch_ = nullptr;
     count = 0;
+    staged = nullptr;
+    stagedCount = 0;
     if (capacity < 1) capacity = 1;
     Crossing* arrays = local_;
     if (capacity > kLocalCrossings) {
@@ -88,24 +88,33 @@ GpStatus CrossingList::Init(int32_t capacity) {
     return Ok;
 }
 
-void CrossingList::Activate(Edge* const* batch, int32_t n) {
+void CrossingList::Stage(Edge* const* batch, int32_t n) {
+    MergeStaged();
     if (n <= 0) return;
     for (int32_t k = 0; k < n; ++k) {
         batch_[k] = Crossing{batch[k]->x, batch[k]->dxdy, batch[k]->yBottom};
     }
     SortNewestFirst(batch_, n, scratch_);
-    if (count == 0) {
-        memcpy(crossings, batch_, size_t(n) * sizeof *crossings);
-        count = n;
-        return;
-    }
-    // One merge, new crossings first on ties. The list may hold equal x out of slope order;
-    // the merge still gives ascending x, since it takes the lesser x whenever the heads differ.
-    MergeNewestFirst(crossings, count, batch_, n, scratch_);
+    staged = batch_;
+    stagedCount = n;
+}
+
+void CrossingList::Activate(Edge* const* batch, int32_t n) {
+    Stage(batch, n);
+    MergeStaged();
+}
+
+// One merge, new crossings first on ties. The list may hold equal x out of slope order; the
+// merge still gives ascending x, since it takes the lesser x whenever the heads differ.
+void CrossingList::MergeStaged() {
+    if (stagedCount == 0) return;
+    MergeNewestFirst(crossings, count, staged, stagedCount, scratch_);
     Crossing* t = crossings;
     crossings = scratch_;
     scratch_ = t;
-    count += n;
+    count += stagedCount;
+    staged = nullptr;
+    stagedCount = 0;
 }
 
 void CrossingList::SortFrom(int32_t sorted) {

@@ -32,32 +32,71 @@ class CrossingList {
 
     // Merges the crossings of the edges of batch into the list.
     void Activate(Edge* const* batch, int32_t count);
-    // Sorts the list, whose first sorted crossings are in ascending x already.
-    void SortFrom(int32_t sorted);
+    // Sorts the crossings of the edges of batch aside, for the next walk (CrossingReader) to
+    // merge in as it goes: a merge of its own would read and write the whole list once more.
+    // A batch staged before is merged first.
+    void Stage(Edge* const* batch, int32_t count);
 
     Crossing* crossings = nullptr;
     int32_t count = 0;
+    const Crossing* staged = nullptr;  // the staged crossings, in ascending x
+    int32_t stagedCount = 0;
 
   private:
-    Crossing* scratch_ = nullptr;  // merge output and sort buffer
+    friend class CrossingStep;
+    // Sorts the list, whose first sorted crossings are in ascending x already.
+    void SortFrom(int32_t sorted);
+    void MergeStaged();
+
+    Crossing* scratch_ = nullptr;  // walk and merge output, sort buffer
     Crossing* batch_ = nullptr;    // activation batch being sorted
     Crossing* block_ = nullptr;    // the heap block of the three arrays, or null
     static constexpr int32_t kLocalCrossings = 16;
     Crossing local_[3 * kLocalCrossings];
 };
 
+// Reads the list and its staged crossings in one ascending order, staged first on equal keys,
+// as Activate would have merged them.
+class CrossingReader {
+  public:
+    explicit CrossingReader(const CrossingList& list)
+        : list_(list.crossings),
+          listEnd_(list.crossings + list.count),
+          staged_(list.staged),
+          stagedEnd_(list.staged + list.stagedCount) {}
+
+    int32_t Count() const { return int32_t((listEnd_ - list_) + (stagedEnd_ - staged_)); }
+    const Crossing& Next() {
+        if (staged_ < stagedEnd_ && (list_ == listEnd_ || !Less(*list_, *staged_))) {
+            return *staged_++;
+        }
+        return *list_++;
+    }
+    static bool Less(const Crossing& a, const Crossing& b) {
+        return a.x < b.x || (a.x == b.x && a.dxdy < b.dxdy);
+    }
+
+  private:
+    const Crossing* list_;
+    const Crossing* listEnd_;
+    const Crossing* staged_;
+    const Crossing* stagedEnd_;
+};
+
 // RowStep for a CrossingList: crossings that stay are stepped to the next row and inserted
 // into the ones kept before them, which are in ascending x, while the walk still holds them in
-// cache: a re-sort afterwards would read the whole list once more. The moves have a budget;
+// cache: a re-sort afterwards would read the whole list once more. They go to the list's
+// second array, which becomes the list at Finish, so the walk may read the staged crossings
+// too. The moves have a budget;
 // once it is spent the rest is kept as it comes and sorted at Finish, so nothing is quadratic.
 class CrossingStep {
   public:
     explicit CrossingStep(CrossingList& list)
-        : list_(list), budget_(4 * int64_t(list.count) + 64) {}
+        : list_(list), out_(list.scratch_), budget_(4 * int64_t(list.count) + 64) {}
 
     void Keep(const Crossing& c) {
         const Crossing stepped{c.x + c.dxdy, c.dxdy, c.yBottom};
-        Crossing* const a = list_.crossings;
+        Crossing* const a = out_;
         int32_t j = kept_++;
         if (j == sorted_) {
             if (j > 0 && stepped.x < a[j - 1].x) {
@@ -77,12 +116,17 @@ class CrossingStep {
         a[j] = stepped;
     }
     void Finish() {
+        list_.scratch_ = list_.crossings;
+        list_.crossings = out_;
         list_.count = kept_;
+        list_.staged = nullptr;
+        list_.stagedCount = 0;
         if (sorted_ < kept_) list_.SortFrom(sorted_);
     }
 
   private:
     CrossingList& list_;
+    Crossing* const out_;
     int32_t kept_ = 0;
     int32_t sorted_ = 0;  // kept crossings in ascending x; kept_ while insertions go on
     int64_t budget_;

@@ -59,7 +59,7 @@ void ExpectSameCrossings(const CrossingList& list, const ActiveEdgeList& referen
 // with unordered slopes common; distinct bottoms tell tied edges apart. Wide slopes make the
 // large lists swap places all over, so the insertion budget runs out and the sort takes over.
 // The crossing list must hold the pointer list's crossings, with its x values in its order, at
-// every step.
+// every step, whether a batch is merged at once or staged for the walk.
 TEST(CrossingList, HoldsThePointerListsCrossingsThroughRandomRows) {
     std::mt19937 rng(23);
     for (int trial = 0; trial < 120; ++trial) {
@@ -81,10 +81,16 @@ TEST(CrossingList, HoldsThePointerListsCrossingsThroughRandomRows) {
             std::vector<Edge*> added;
             for (int k = 0; k < batch; ++k) added.push_back(&pool[size_t(next + k)]);
             next += batch;
+            // Half the trials stage the batch for the walk to merge in, as the fill does.
+            const bool staged = trial % 2 == 1;
             reference.Activate(added.data(), batch);
-            list.Activate(added.data(), batch);
-            ExpectSameCrossings(list, reference, trial);
-            if (HasFatalFailure()) return;
+            if (staged) {
+                list.Stage(added.data(), batch);
+            } else {
+                list.Activate(added.data(), batch);
+                ExpectSameCrossings(list, reference, trial);
+                if (HasFatalFailure()) return;
+            }
 
             // Drop the same edges from both (by bottom, which is unique), step the rest.
             std::vector<bool> dropped;
@@ -95,8 +101,10 @@ TEST(CrossingList, HoldsThePointerListsCrossingsThroughRandomRows) {
                 Edge* e = reference.edges[i];
                 if (!dropped[size_t(e->yBottom)]) referenceStep.Keep(e);
             }
-            for (int32_t i = 0; i < list.count; ++i) {
-                if (!dropped[size_t(list.crossings[i].yBottom)]) step.Keep(list.crossings[i]);
+            CrossingReader read(list);
+            for (int32_t i = read.Count(); i > 0; --i) {
+                const Crossing& c = read.Next();
+                if (!dropped[size_t(c.yBottom)]) step.Keep(c);
             }
             referenceStep.Finish();
             step.Finish();
