@@ -117,6 +117,24 @@ void CrossingList::MergeStaged() {
     stagedCount = 0;
 }
 
+void CrossingStep::KeepOutOfOrder(const Crossing& stepped) {
+    Crossing* const a = out_;
+    int32_t j = kept_++;
+    if (budget_ < 0) {
+        if (sorted_ < 0) sorted_ = j;
+        lastX_ = INT64_MAX;  // every crossing from here on comes this way
+        a[j] = stepped;
+        return;
+    }
+    const int32_t from = j;
+    do {
+        a[j] = a[j - 1];
+        --j;
+    } while (j > 0 && stepped.x < a[j - 1].x);
+    budget_ -= from - j;
+    a[j] = stepped;
+}
+
 void CrossingList::SortFrom(int32_t sorted) {
     const int32_t rest = count - sorted;
     if (rest <= 0) return;

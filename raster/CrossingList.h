@@ -96,24 +96,12 @@ class CrossingStep {
 
     void Keep(const Crossing& c) {
         const Crossing stepped{c.x + c.dxdy, c.dxdy, c.yBottom};
-        Crossing* const a = out_;
-        int32_t j = kept_++;
-        if (j == sorted_) {
-            if (j > 0 && stepped.x < a[j - 1].x) {
-                if (budget_ < 0) {
-                    a[j] = stepped;
-                    return;
-                }
-                const int32_t from = j;
-                do {
-                    a[j] = a[j - 1];
-                    --j;
-                } while (j > 0 && stepped.x < a[j - 1].x);
-                budget_ -= from - j;
-            }
-            ++sorted_;
+        if (stepped.x < lastX_) {
+            KeepOutOfOrder(stepped);
+            return;
         }
-        a[j] = stepped;
+        lastX_ = stepped.x;
+        out_[kept_++] = stepped;
     }
     void Finish() {
         list_.scratch_ = list_.crossings;
@@ -121,14 +109,19 @@ class CrossingStep {
         list_.count = kept_;
         list_.staged = nullptr;
         list_.stagedCount = 0;
-        if (sorted_ < kept_) list_.SortFrom(sorted_);
+        if (sorted_ >= 0) list_.SortFrom(sorted_);
     }
 
   private:
+    // Inserts a crossing left of the greatest kept x into place, or once the budget is spent,
+    // keeps it and all after it as they come.
+    void KeepOutOfOrder(const Crossing& stepped);
+
     CrossingList& list_;
     Crossing* const out_;
     int32_t kept_ = 0;
-    int32_t sorted_ = 0;  // kept crossings in ascending x; kept_ while insertions go on
+    int32_t sorted_ = -1;      // the kept crossings in ascending x, or -1 while all are
+    Fixed lastX_ = INT64_MIN;  // the greatest kept x; the largest value once the budget is spent
     int64_t budget_;
 };
 

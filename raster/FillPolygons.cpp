@@ -148,8 +148,15 @@ inline void Keep(CrossingStep& step, const Crossing& c) { step.Keep(c); }
 inline void ActivateForWalk(ActiveEdgeList& list, Edge* const* batch, int32_t n) {
     list.Activate(batch, n);
 }
+// A list that fits the first-level cache merges its batch at once: the walk's merge would cost
+// it mispredicted branches, where the merge of a large list costs a pass through slower memory.
+constexpr int32_t kStageFrom = 1024;
 inline void ActivateForWalk(CrossingList& list, Edge* const* batch, int32_t n) {
-    list.Stage(batch, n);
+    if (list.count >= kStageFrom) {
+        list.Stage(batch, n);
+    } else {
+        list.Activate(batch, n);
+    }
 }
 class EdgeReader {
   public:
