@@ -117,22 +117,12 @@ void CrossingList::MergeStaged() {
     stagedCount = 0;
 }
 
-void CrossingStep::KeepOutOfOrder(const Crossing& stepped) {
-    Crossing* const a = out_;
-    int32_t j = kept_++;
-    if (budget_ < 0) {
-        if (sorted_ < 0) sorted_ = j;
-        lastX_ = INT64_MAX;  // every crossing from here on comes this way
-        a[j] = stepped;
-        return;
-    }
-    const int32_t from = j;
-    do {
-        a[j] = a[j - 1];
-        --j;
-    } while (j > 0 && stepped.x < a[j - 1].x);
-    budget_ -= from - j;
-    a[j] = stepped;
+int32_t CrossingStep::InsertCrossing(Crossing* a, int32_t end, Fixed x, Fixed dxdy,
+                                     Fixed yBottom) {
+    int32_t j = end;
+    for (; j > 0 && x < a[j - 1].x; --j) a[j] = a[j - 1];
+    a[j] = Crossing{x, dxdy, yBottom};
+    return end - j;
 }
 
 void CrossingList::SortFrom(int32_t sorted) {

@@ -95,13 +95,13 @@ class CrossingStep {
         : list_(list), out_(list.scratch_), budget_(4 * int64_t(list.count) + 64) {}
 
     void Keep(const Crossing& c) {
-        const Crossing stepped{c.x + c.dxdy, c.dxdy, c.yBottom};
-        if (stepped.x < lastX_) {
-            KeepOutOfOrder(stepped);
+        const Fixed x = c.x + c.dxdy;
+        if (x < lastX_) {
+            KeepOutOfOrder(x, c.dxdy, c.yBottom);
             return;
         }
-        lastX_ = stepped.x;
-        out_[kept_++] = stepped;
+        lastX_ = x;
+        out_[kept_++] = Crossing{x, c.dxdy, c.yBottom};
     }
     void Finish() {
         list_.scratch_ = list_.crossings;
@@ -113,9 +113,21 @@ class CrossingStep {
     }
 
   private:
-    // Inserts a crossing left of the greatest kept x into place, or once the budget is spent,
-    // keeps it and all after it as they come.
-    void KeepOutOfOrder(const Crossing& stepped);
+    // A crossing left of the greatest kept x is inserted into place (out of line, by values, so
+    // that the walk's state stays in registers), or once the budget is spent, kept as it comes
+    // with all after it.
+    void KeepOutOfOrder(Fixed x, Fixed dxdy, Fixed yBottom) {
+        if (budget_ >= 0) {
+            budget_ -= InsertCrossing(out_, kept_++, x, dxdy, yBottom);
+            return;
+        }
+        if (sorted_ < 0) sorted_ = kept_;
+        lastX_ = INT64_MAX;  // every crossing from here on comes this way
+        out_[kept_++] = Crossing{x, dxdy, yBottom};
+    }
+    // Inserts the crossing into a[0, end), in ascending x, before the ones of greater x;
+    // returns how many moved.
+    static int32_t InsertCrossing(Crossing* a, int32_t end, Fixed x, Fixed dxdy, Fixed yBottom);
 
     CrossingList& list_;
     Crossing* const out_;
