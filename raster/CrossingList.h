@@ -87,8 +87,8 @@ class CrossingReader {
 // into the ones kept before them, which are in ascending x, while the walk still holds them in
 // cache: a re-sort afterwards would read the whole list once more. They go to the list's
 // second array, which becomes the list at Finish, so the walk may read the staged crossings
-// too. The moves have a budget;
-// once it is spent the rest is kept as it comes and sorted at Finish, so nothing is quadratic.
+// too. The moves have a budget; once it is spent the rest is kept as it comes and sorted at
+// Finish, so nothing is quadratic.
 class CrossingStep {
   public:
     explicit CrossingStep(CrossingList& list)
