@@ -8,9 +8,7 @@ namespace kx5 {
 
 namespace {
 
-inline bool Less(const Crossing& a, const Crossing& b) {
-    return a.x < b.x || (a.x == b.x && a.dxdy < b.dxdy);
-}
+inline bool Less(const Crossing& a, const Crossing& b) { return CrossingReader::Less(a, b); }
 
 // Merges the sorted runs l[0, nl) and r[0, nr) into out; on equal keys the right element comes
 // first, since it is the later one. The choice is a select, not a branch: on a list whose
@@ -67,29 +65,6 @@ void SortNewestFirst(Crossing* a, int32_t n, Crossing* scratch) {
     if (from != a) memcpy(a, from, size_t(n) * sizeof *a);
 }
 
-// Insertion sort for lists that are nearly in order (a few crossings), with a budget of moves;
-// beyond it the rest is sorted and merged in, so nothing is quadratic.
-void ResortNewestFirst(Crossing* a, int32_t n, Crossing* scratch) {
-    int64_t budget = 4 * int64_t(n) + 64;
-    for (int32_t i = 1; i < n; ++i) {
-        const Crossing c = a[i];
-        if (Less(a[i - 1], c)) continue;
-        int32_t j = i;
-        for (; j > 0 && !Less(a[j - 1], c); --j) a[j] = a[j - 1];
-        a[j] = c;
-        budget -= i - j;
-        if (budget < 0 && i + 1 < n) {
-            const int32_t rest = n - i - 1;
-            SortNewestFirst(a + i + 1, rest, scratch);
-            if (Less(a[i], a[i + 1])) return;
-            // Into a itself: the output never passes the next unread element of the rest.
-            memcpy(scratch, a, size_t(i + 1) * sizeof *a);
-            MergeNewestFirst(scratch, i + 1, a + i + 1, rest, a);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 CrossingList::~CrossingList() { Free(block_); }
@@ -99,6 +74,8 @@ GpStatus CrossingList::Init(int32_t capacity) {
     block_ = nullptr;
     crossings = scratch_ = batch_ = nullptr;
     count = 0;
+    staged = nullptr;
+    stagedCount = 0;
     if (capacity < 1) capacity = 1;
     Crossing* arrays = local_;
     if (capacity > kLocalCrossings) {
@@ -111,26 +88,51 @@ GpStatus CrossingList::Init(int32_t capacity) {
     return Ok;
 }
 
-void CrossingList::Activate(Edge* const* batch, int32_t n) {
+void CrossingList::Stage(Edge* const* batch, int32_t n) {
+    MergeStaged();
     if (n <= 0) return;
     for (int32_t k = 0; k < n; ++k) {
         batch_[k] = Crossing{batch[k]->x, batch[k]->dxdy, batch[k]->yBottom};
     }
     SortNewestFirst(batch_, n, scratch_);
-    if (count == 0) {
-        memcpy(crossings, batch_, size_t(n) * sizeof *crossings);
-        count = n;
-        return;
-    }
-    // One merge, new crossings first on ties; see ActiveEdgeList::Activate for why it finds
-    // the place a walk from the head would.
-    MergeNewestFirst(crossings, count, batch_, n, scratch_);
+    staged = batch_;
+    stagedCount = n;
+}
+
+void CrossingList::Activate(Edge* const* batch, int32_t n) {
+    Stage(batch, n);
+    MergeStaged();
+}
+
+// One merge, new crossings first on ties. The list may hold equal x out of slope order; the
+// merge still gives ascending x, since it takes the lesser x whenever the heads differ.
+void CrossingList::MergeStaged() {
+    if (stagedCount == 0) return;
+    MergeNewestFirst(crossings, count, staged, stagedCount, scratch_);
     Crossing* t = crossings;
     crossings = scratch_;
     scratch_ = t;
-    count += n;
+    count += stagedCount;
+    staged = nullptr;
+    stagedCount = 0;
 }
 
-void CrossingList::Resort() { ResortNewestFirst(crossings, count, scratch_); }
+int32_t CrossingStep::InsertCrossing(Crossing* a, int32_t end, Fixed x, Fixed dxdy,
+                                     Fixed yBottom) {
+    int32_t j = end;
+    for (; j > 0 && x < a[j - 1].x; --j) a[j] = a[j - 1];
+    a[j] = Crossing{x, dxdy, yBottom};
+    return end - j;
+}
+
+void CrossingList::SortFrom(int32_t sorted) {
+    const int32_t rest = count - sorted;
+    if (rest <= 0) return;
+    SortNewestFirst(crossings + sorted, rest, scratch_);
+    if (sorted == 0 || crossings[sorted - 1].x <= crossings[sorted].x) return;
+    // Into the list itself: the output never passes the next unread crossing of the rest.
+    memcpy(scratch_, crossings, size_t(sorted) * sizeof *crossings);
+    MergeNewestFirst(scratch_, sorted, crossings + sorted, rest, crossings);
+}
 
 }  // namespace kx5

@@ -87,7 +87,10 @@ void SortEdgesByTop(Edge** order, int32_t n, Edge** scratch) {
     if (from != order) memcpy(order, from, size_t(n) * sizeof *order);
 }
 
-// An LSD radix sort over the bits in which the yTop values differ.
+// An LSD radix sort over the bits in which the yTop values differ. Bits below the lowest one
+// that differs are the same in every key and order nothing, so the digits start there: tops
+// on a coarse grid (whole or sixteenth pixels, as most shapes have) take fewer, narrower
+// passes, whose count tables and scatter targets stay in cache.
 bool RadixSortEdgesByTop(Edge** order, int32_t n) {
     if (n <= 1) return true;
     struct Keyed {
@@ -97,30 +100,45 @@ bool RadixSortEdgesByTop(Edge** order, int32_t n) {
     const size_t edgeCount = size_t(n);
     Keyed* keyed = AllocateArray<Keyed>(edgeCount * 2);
     if (!keyed) return false;
-    Fixed low = order[0]->yTop, high = order[0]->yTop;
+    const Fixed first = order[0]->yTop;
+    Fixed low = first, high = first;
+    uint64_t differ = 0;
     for (size_t i = 1; i < edgeCount; ++i) {
-        low = order[i]->yTop < low ? order[i]->yTop : low;
-        high = order[i]->yTop > high ? order[i]->yTop : high;
+        const Fixed y = order[i]->yTop;
+        low = y < low ? y : low;
+        high = y > high ? y : high;
+        differ |= uint64_t(y) ^ uint64_t(first);
     }
     for (size_t i = 0; i < edgeCount; ++i) {
         keyed[i] = Keyed{uint64_t(order[i]->yTop) - uint64_t(low), order[i]};
     }
+    // The keys' bits from the lowest that differs (the subtraction carries no lower) up to the
+    // highest of the range, cut into passes of at most kMostDigitBits, as even as may be.
     const uint64_t range = uint64_t(high) - uint64_t(low);
-    constexpr int kDigitBits = 11;
-    constexpr size_t kDigits = size_t(1) << kDigitBits;
+    int lowest = 0, width = 0;
+    if (differ != 0) {
+        while (((differ >> lowest) & 1) == 0) ++lowest;
+        while (width < 64 && (range >> width) != 0) ++width;
+        width -= lowest;
+    }
+    constexpr int kMostDigitBits = 11;
+    const int passes = (width + kMostDigitBits - 1) / kMostDigitBits;
+    const int digitBits = passes > 0 ? (width + passes - 1) / passes : 0;
+    const size_t digits = size_t(1) << digitBits;
     Keyed* from = keyed;
     Keyed* to = keyed + edgeCount;
-    for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kDigitBits) {
-        size_t start[kDigits] = {};
-        for (size_t i = 0; i < edgeCount; ++i) ++start[(from[i].key >> shift) & (kDigits - 1)];
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = lowest + pass * digitBits;
+        size_t start[size_t(1) << kMostDigitBits] = {};
+        for (size_t i = 0; i < edgeCount; ++i) ++start[(from[i].key >> shift) & (digits - 1)];
         size_t sum = 0;
-        for (size_t d = 0; d < kDigits; ++d) {
+        for (size_t d = 0; d < digits; ++d) {
             const size_t c = start[d];
             start[d] = sum;
             sum += c;
         }
         for (size_t i = 0; i < edgeCount; ++i) {
-            to[start[(from[i].key >> shift) & (kDigits - 1)]++] = from[i];
+            to[start[(from[i].key >> shift) & (digits - 1)]++] = from[i];
         }
         Keyed* t = from;
         from = to;

@@ -153,20 +153,46 @@ struct SpanPainter {
 };
 
 // The walk reads each active edge's x, dxdy and yBottom, from the edge records (ActiveEdgeList,
-// the reference) or from the values the list keeps (CrossingList).
+// the reference) or from the values the list keeps (CrossingList), into which it merges the
+// row's new crossings as it goes.
 inline Edge& EntryAt(ActiveEdgeList& list, int32_t i) { return *list.edges[i]; }
 inline Crossing& EntryAt(CrossingList& list, int32_t i) { return list.crossings[i]; }
 inline void Keep(RowStep& step, Edge& e) { step.Keep(&e); }
 inline void Keep(CrossingStep& step, const Crossing& c) { step.Keep(c); }
+inline void ActivateForWalk(ActiveEdgeList& list, Edge* const* batch, int32_t n) {
+    list.Activate(batch, n);
+}
+// A list that fits the first-level cache merges its batch at once: the walk's merge would cost
+// it mispredicted branches, where the merge of a large list costs a pass through slower memory.
+constexpr int32_t kStageFrom = 1024;
+inline void ActivateForWalk(CrossingList& list, Edge* const* batch, int32_t n) {
+    if (list.count >= kStageFrom) {
+        list.Stage(batch, n);
+    } else {
+        list.Activate(batch, n);
+    }
+}
+class EdgeReader {
+  public:
+    explicit EdgeReader(ActiveEdgeList& list) : list_(list) {}
+    int32_t Count() const { return list_.count; }
+    Edge& Next() { return *list_.edges[i_++]; }
+
+  private:
+    ActiveEdgeList& list_;
+    int32_t i_ = 0;
+};
 template <class List>
-struct StepOf;
+struct WalkOf;
 template <>
-struct StepOf<ActiveEdgeList> {
-    using Type = RowStep;
+struct WalkOf<ActiveEdgeList> {
+    using Step = RowStep;
+    using Reader = EdgeReader;
 };
 template <>
-struct StepOf<CrossingList> {
-    using Type = CrossingStep;
+struct WalkOf<CrossingList> {
+    using Step = CrossingStep;
+    using Reader = CrossingReader;
 };
 
 template <bool kFloor>
@@ -216,11 +242,12 @@ void ScanRows(const EdgeTable& table, List& active, const SpanPainter& painter, 
         const Fixed rowY = FixedFromInt(y);
         int32_t end = next;
         while (end < total && order[end]->yTop <= rowY) ++end;
-        if (end > next) active.Activate(order + next, end - next);
+        if (end > next) ActivateForWalk(active, order + next, end - next);
         next = end;
 
-        const int32_t n = active.count;
-        typename StepOf<List>::Type step(active);
+        typename WalkOf<List>::Reader read(active);
+        const int32_t n = read.Count();
+        typename WalkOf<List>::Step step(active);
         bool pending = false;
         Fixed xl = 0;
         int32_t xs = 0;
@@ -228,7 +255,7 @@ void ScanRows(const EdgeTable& table, List& active, const SpanPainter& painter, 
         int32_t spanCount = 0;
         Span spans[kRepeatSpans];
         for (int32_t i = 0; i < n; ++i) {
-            auto& e = EntryAt(active, i);
+            auto& e = read.Next();
             if (e.yBottom <= rowY) continue;
             if (!pending) {
                 xl = e.x;

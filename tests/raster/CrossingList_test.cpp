@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -32,12 +33,34 @@ Values3 Values(const CrossingList& list) {
     return values;
 }
 
+// What the walk reads from a list: its x values in list order, which must ascend; and the
+// crossings it holds, as a set (the lists may order equal x differently).
+std::vector<Fixed> Xs(const Values3& values) {
+    std::vector<Fixed> xs;
+    for (const auto& v : values) xs.push_back(v[0]);
+    return xs;
+}
+
+Values3 Sorted(Values3 values) {
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+void ExpectSameCrossings(const CrossingList& list, const ActiveEdgeList& reference, int trial) {
+    const Values3 values = Values(list), expected = Values(reference);
+    const std::vector<Fixed> xs = Xs(values);
+    ASSERT_TRUE(std::is_sorted(xs.begin(), xs.end())) << trial;
+    ASSERT_EQ(xs, Xs(expected)) << trial;
+    ASSERT_EQ(Sorted(values), Sorted(expected)) << trial;
+}
+
 // Rows of activation, stepping, removal and re-sorting as the fill does them, on lists from a
 // handful of edges to a few thousand. Few distinct x and slope values make ties and same-x runs
 // with unordered slopes common; distinct bottoms tell tied edges apart. Wide slopes make the
 // large lists swap places all over, so the insertion budget runs out and the sort takes over.
-// The crossing list must hold the pointer list's values in its order at every step.
-TEST(CrossingList, HoldsThePointerListsOrderThroughRandomRows) {
+// The crossing list must hold the pointer list's crossings, with its x values in its order, at
+// every step, whether a batch is merged at once or staged for the walk.
+TEST(CrossingList, HoldsThePointerListsCrossingsThroughRandomRows) {
     std::mt19937 rng(23);
     for (int trial = 0; trial < 120; ++trial) {
         const int total = 1 + int(rng() % (trial % 10 == 0 ? 4000 : 300));
@@ -58,9 +81,16 @@ TEST(CrossingList, HoldsThePointerListsOrderThroughRandomRows) {
             std::vector<Edge*> added;
             for (int k = 0; k < batch; ++k) added.push_back(&pool[size_t(next + k)]);
             next += batch;
+            // Half the trials stage the batch for the walk to merge in, as the fill does.
+            const bool staged = trial % 2 == 1;
             reference.Activate(added.data(), batch);
-            list.Activate(added.data(), batch);
-            ASSERT_EQ(Values(list), Values(reference)) << trial;
+            if (staged) {
+                list.Stage(added.data(), batch);
+            } else {
+                list.Activate(added.data(), batch);
+                ExpectSameCrossings(list, reference, trial);
+                if (HasFatalFailure()) return;
+            }
 
             // Drop the same edges from both (by bottom, which is unique), step the rest.
             std::vector<bool> dropped;
@@ -71,12 +101,15 @@ TEST(CrossingList, HoldsThePointerListsOrderThroughRandomRows) {
                 Edge* e = reference.edges[i];
                 if (!dropped[size_t(e->yBottom)]) referenceStep.Keep(e);
             }
-            for (int32_t i = 0; i < list.count; ++i) {
-                if (!dropped[size_t(list.crossings[i].yBottom)]) step.Keep(list.crossings[i]);
+            CrossingReader read(list);
+            for (int32_t i = read.Count(); i > 0; --i) {
+                const Crossing& c = read.Next();
+                if (!dropped[size_t(c.yBottom)]) step.Keep(c);
             }
             referenceStep.Finish();
             step.Finish();
-            ASSERT_EQ(Values(list), Values(reference)) << trial;
+            ExpectSameCrossings(list, reference, trial);
+            if (HasFatalFailure()) return;
         }
     }
 }

@@ -98,19 +98,22 @@ TEST(EdgeTable, DegeneratePolygonsAddNothing) {
 
 // The sort the table uses (insertion below 33 edges, merges, the radix sort from 4096) against
 // the radix sort alone and a library stable sort, on random keys from few distinct values (long
-// runs of ties, where stability shows) to the whole signed range, in sizes around each switch.
+// runs of ties, where stability shows) to the whole signed range, in sizes around each switch,
+// and on a grid of sixteenths, where the radix sort skips the low bits.
 TEST(EdgeTable, SortByTopMatchesTheRadixSortOnRandomKeys) {
     std::mt19937_64 rng(20240611);
     const int32_t sizes[] = {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 64, 65, 500, 4095, 4096, 9000};
     const uint64_t spreads[] = {3, 1000, uint64_t(1) << 40, 0};  // 0: any 64-bit value
     for (int32_t n : sizes) {
         for (uint64_t spread : spreads) {
-            for (int round = 0; round < 3; ++round) {
+            for (int round = 0; round < 4; ++round) {
                 std::vector<Edge> edges(size_t(n) + 1);
                 const Fixed base = Fixed(rng());
                 for (Edge& e : edges) {
                     const uint64_t r = rng();
                     e.yTop = spread ? base / 2 + Fixed(r % spread) : Fixed(r);
+                    // On a grid of sixteenths, whose low bits are the same in every key.
+                    if (round == 3) e.yTop = FixedShl(e.yTop >> 28, 28);
                 }
                 if (round == 1) {  // ascending with a few out of place, as polygons often come
                     std::sort(edges.begin(), edges.end(),
