@@ -13,6 +13,15 @@ inline bool MakesEdge(const FixedPoint& previous, const FixedPoint& current) {
     return ((previous.y - current.y) >> 16) != 0;
 }
 
+// The edge of a side that makes one: its ends sorted by y, x at the upper end, the slope. A
+// vertical side's slope is 0 without the division (a glyph has many).
+inline Edge EdgeOfSide(const FixedPoint& prev, const FixedPoint& cur) {
+    const bool prevOnTop = prev.y < cur.y;
+    const Fixed dx = prev.x - cur.x;
+    return Edge{prevOnTop ? prev.y : cur.y, prevOnTop ? cur.y : prev.y,
+                prevOnTop ? prev.x : cur.x, dx == 0 ? 0 : FixedDiv(dx, prev.y - cur.y), 0, 0};
+}
+
 // Below this many edges the table is sorted by merges (insertion-sorted runs, then merges that
 // take the left element on ties), above it by the radix sort, whose passes cost a count table
 // of their own each.
@@ -198,17 +207,8 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
         }
         for (const FixedPoint *prevAt = polygon + n - 1, *at = polygon, *end = polygon + n;
              at < end; prevAt = at++) {
-            const FixedPoint& prev = *prevAt;
-            const FixedPoint& cur = *at;
-            if (!MakesEdge(prev, cur)) continue;
-            const Fixed dy = prev.y - cur.y;
-            const bool prevOnTop = prev.y < cur.y;
-            e->yTop = prevOnTop ? prev.y : cur.y;
-            e->yBottom = prevOnTop ? cur.y : prev.y;
-            e->x = prevOnTop ? prev.x : cur.x;
-            e->dxdy = FixedDiv(prev.x - cur.x, dy);
-            e->blockIndex = 0;
-            e->blockWidth = 0;
+            if (!MakesEdge(*prevAt, *at)) continue;
+            *e = EdgeOfSide(*prevAt, *at);
             order[e - edges] = e;
             ++e;
         }
@@ -253,16 +253,9 @@ GpStatus BuildEdgeTableIn(const FixedPoint* points, const int32_t* counts, int32
         }
         for (const FixedPoint *prevAt = polygon + n - 1, *at = polygon, *end = polygon + n;
              at < end; prevAt = at++) {
-            const FixedPoint& prev = *prevAt;
-            const FixedPoint& cur = *at;
-            if (!MakesEdge(prev, cur)) continue;
-            const Fixed dy = prev.y - cur.y;
-            const bool prevOnTop = prev.y < cur.y;
-            const Fixed top = prevOnTop ? prev.y : cur.y;
-            // A vertical side's slope is 0 without the division (a glyph has many).
-            const Fixed dx = prev.x - cur.x;
-            *e = Edge{top, prevOnTop ? cur.y : prev.y, prevOnTop ? prev.x : cur.x,
-                      dx == 0 ? 0 : FixedDiv(dx, dy), 0, 0};
+            if (!MakesEdge(*prevAt, *at)) continue;
+            *e = EdgeOfSide(*prevAt, *at);
+            const Fixed top = e->yTop;
             const int32_t row = floorRows ? FixedFloor(top) : FixedRound(top);
             low = row < low ? row : low;
             high = row > high ? row : high;
