@@ -16,11 +16,14 @@ namespace kx5::fuzz {
 }  // namespace kx5::fuzz
 
 // The installed collection is read at every start: an empty root keeps that cheap and makes
-// each input's run independent of the host's fonts. (Each target includes this header once.)
+// each input's run independent of the host's fonts. (Each target includes this header once;
+// one that makes a root of its own defines KX5_FUZZ_OWN_ROOT first.)
+#ifndef KX5_FUZZ_OWN_ROOT
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     KXSetDeviceRoot("/nonexistent-kx5-fuzz-root");
     return 0;
 }
+#endif
 
 namespace kx5::fuzz {
 
