@@ -6,7 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ftw.h>
+#include <string>
+#include <sys/stat.h>
 
 #include "kx5gdip.h"
 #include "kx5platform.h"
@@ -26,6 +31,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 #endif
 
 namespace kx5::fuzz {
+
+// A new, empty folder /tmp/<prefix>-NNNNNN, removed with what it holds when the process
+// exits. The number is the first free one, always six digits, so that no run's coverage
+// depends on random letters of the name.
+inline std::string TemporaryFolder(const char* prefix) {
+    static std::string made;
+    for (unsigned n = 0; n < 1000000; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/tmp/%s-%06u", prefix, n);
+        if (mkdir(name, 0700) != 0) continue;
+        made = name;
+        std::atexit([] {
+            nftw(made.c_str(),
+                 [](const char* path, const struct stat*, int, struct FTW*) {
+                     return std::remove(path) == 0 ? 0 : 0;
+                 },
+                 16, FTW_DEPTH | FTW_PHYS);
+        });
+        return made;
+    }
+    std::abort();
+}
 
 struct Started {
     Started() { ok = KXGdiplusStartup(nullptr, nullptr, nullptr) == Ok; }

@@ -52,9 +52,7 @@ std::string ReadHostFile(const char* path) {
 // The root: a small font, two names that differ only in case, an empty file, one longer
 // than a page, a UTF-8 name, an empty folder and a link to the folder above.
 void MakeRoot() {
-    char folder[] = "/tmp/kx5-path-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    const std::string root = folder;
+    const std::string root = kx5::fuzz::TemporaryFolder("kx5-path-fuzz");
     for (const char* dir : {"/Windows", "/Windows/Fonts", "/Docs", "/Docs/Sub"})
         if (mkdir((root + dir).c_str(), 0755) != 0) std::abort();
     std::string font = ReadHostFile(KX5_FUZZ_FONT);

@@ -128,9 +128,7 @@ std::vector<std::u16string> KeysOf(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (registryFile.empty()) {
-        char folder[] = "/tmp/kx5-registry-fuzz-XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
-        registryFile = std::string(folder) + "/registry.txt";
+        registryFile = kx5::fuzz::TemporaryFolder("kx5-registry-fuzz") + "/registry.txt";
     }
     FILE* f = std::fopen(registryFile.c_str(), "wb");
     if (!f) std::abort();

@@ -36,30 +36,33 @@ fuzz_build() {
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# fuzz_seeds TARGET DIR: fills DIR afresh with links to the seeds outside fuzz/corpus/ (the
-# repository's test data and the Debian font packages, where installed).
+# fuzz_seeds TARGET DIR [repo]: fills DIR afresh with links to the seeds outside fuzz/corpus/:
+# the repository's test data and, unless "repo" is given, the Debian font packages where
+# installed.
 fuzz_seeds() {
-    local dirs=()
+    local dirs=() host=()
     case $1 in
     truetype)
-        dirs=("$fuzz_here/tests/data/fonts" /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
+        dirs=("$fuzz_here/tests/data/fonts")
+        host=(/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
               /usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf
               /usr/share/fonts/truetype/freefont/FreeMonoBold.ttf) ;;
     cff)
-        dirs=(/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf
+        host=(/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf
               /usr/share/fonts/opentype/urw-base35/D050000L.otf
               /usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf
               /usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf) ;;
     type1)
-        dirs=(/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1
+        host=(/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1
               /usr/share/fonts/type1/urw-base35/D050000L.t1
               /usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1) ;;
     bmp) dirs=("$fuzz_here"/tests/data/bmpsuite/{b,g,q,x}) ;;
     esac
+    [ "${3:-}" = repo ] || dirs+=(${host[@]+"${host[@]}"})
     local seeddir=$2 d
     rm -rf "$seeddir"
     mkdir -p "$seeddir"
-    for d in "${dirs[@]}"; do
+    for d in ${dirs[@]+"${dirs[@]}"}; do
         if [ -d "$d" ]; then
             find "$d" -maxdepth 1 -type f \( -name '*.ttf' -o -name '*.bmp' \) \
                 -exec ln -sf {} "$seeddir/" \;
