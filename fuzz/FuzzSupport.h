@@ -32,14 +32,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 namespace kx5::fuzz {
 
-// A new, empty folder /tmp/<prefix>-NNNNNN, removed with what it holds when the process
-// exits. The number is the first free one, always six digits, so that no run's coverage
-// depends on random letters of the name.
+// A new, empty folder <base>/<prefix>-NNNNNN, removed with what it holds when the process
+// exits; the base is /dev/shm where it is a folder (a file written for every input stays in
+// memory), else /tmp. The number is the first free one, always six digits, so that no run's
+// coverage depends on random letters of the name.
 inline std::string TemporaryFolder(const char* prefix) {
     static std::string made;
+    struct stat shm;
+    const char* base = stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm" : "/tmp";
     for (unsigned n = 0; n < 1000000; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/tmp/%s-%06u", prefix, n);
+        char name[128];
+        std::snprintf(name, sizeof name, "%s/%s-%06u", base, prefix, n);
         if (mkdir(name, 0700) != 0) continue;
         made = name;
         std::atexit([] {

@@ -54,6 +54,8 @@ done
 # Without address randomisation where the host allows it: a few calls branch on an address's
 # alignment, and a font or state cache may order by address, which moves coverage by a
 # feature or two from one run to the next.
+# Targets leave out their time budgets (see fuzz/api_fuzzer.cpp).
+export KX5_FUZZ_DETERMINISTIC=1
 fixed=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" -R); fi
 
