@@ -49,21 +49,33 @@ done
 wall=$(( $(date +%s) - start ))
 
 # The committed corpus and the run's finds, minimised; the old folder is replaced only when
-# the merge succeeded.
-fresh="$run/merged"
-rm -rf "$fresh"; mkdir -p "$fresh"
-if "$run/fuzzer" -merge=1 -timeout=10 -rss_limit_mb=2048 "$fresh" "$here/fuzz/corpus/$t" \
-        "$run/work" >"$run/merge.log" 2>&1 && [ -n "$(ls -A "$fresh")" ]; then
+# the merge succeeded. Inputs past KX5_FUZZ_CORPUS_MAX_BYTES (64 KiB) stay out: mutations of
+# whole installed fonts would make the repository's corpus tens of megabytes.
+fresh="$run/merged" candidates="$run/candidates"
+rm -rf "$fresh" "$candidates"; mkdir -p "$fresh" "$candidates"
+find "$here/fuzz/corpus/$t" "$run/work" -type f -size -$(( ${KX5_FUZZ_CORPUS_MAX_BYTES:-65536} + 1 ))c \
+    -exec cp {} "$candidates/" \;
+if "$run/fuzzer" -merge=1 -timeout=10 -rss_limit_mb=2048 "$fresh" "$candidates" \
+        >"$run/merge.log" 2>&1 && [ -n "$(ls -A "$fresh")" ]; then
     rm -rf "$here/fuzz/corpus/$t"
     cp -r "$fresh" "$here/fuzz/corpus/$t"
 else
     echo "merge failed, corpus kept: see $run/merge.log"
 fi
 
-findings=()
-for f in "$run"/artifacts/*; do [ -e "$f" ] && findings+=("$(basename "$f")"); done
+# Crashes, leaks, timeouts and out-of-memory inputs are findings; a slow unit (past 10 s once,
+# under whatever load the machine had) is only noted.
+findings=() slow=0
+for f in "$run"/artifacts/*; do
+    [ -e "$f" ] || continue
+    case $(basename "$f") in
+    slow-unit-*) slow=$(( slow + 1 )) ;;
+    *) findings+=("$(basename "$f")") ;;
+    esac
+done
 outcome=clean
 [ ${#findings[@]} -eq 0 ] || outcome="${#findings[@]} finding(s): ${findings[*]}"
+[ $slow -eq 0 ] || outcome+="; $slow slow input(s) kept in $run/artifacts"
 files=$(ls "$here/fuzz/corpus/$t" | wc -l)
 row="| $(date -u +%F) | $t | $wall | $runs | $cpu | $cov | $ft | $files | $outcome |"
 ( flock 9; echo "$row" >>"$here/fuzz/LOG.md" ) 9<"$here/fuzz/LOG.md"
