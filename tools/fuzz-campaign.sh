@@ -49,11 +49,14 @@ done
 wall=$(( $(date +%s) - start ))
 
 # The committed corpus and the run's finds, minimised; the old folder is replaced only when
-# the merge succeeded. Inputs past KX5_FUZZ_CORPUS_MAX_BYTES (64 KiB) stay out: mutations of
-# whole installed fonts would make the repository's corpus tens of megabytes.
+# the merge succeeded. Inputs past KX5_FUZZ_CORPUS_MAX_BYTES stay out: mutations of whole
+# installed fonts would make the repository's corpus tens of megabytes. The defaults keep
+# nearly all the coverage: CFF fonts need 32 KiB, Type 1 programs lose little at 16 KiB.
+case $t in cff) cap=32768 ;; type1) cap=16384 ;; *) cap=65536 ;; esac
+cap=${KX5_FUZZ_CORPUS_MAX_BYTES:-$cap}
 fresh="$run/merged" candidates="$run/candidates"
 rm -rf "$fresh" "$candidates"; mkdir -p "$fresh" "$candidates"
-find "$here/fuzz/corpus/$t" "$run/work" -type f -size -$(( ${KX5_FUZZ_CORPUS_MAX_BYTES:-65536} + 1 ))c \
+find "$here/fuzz/corpus/$t" "$run/work" -type f -size -$(( cap + 1 ))c \
     -exec cp {} "$candidates/" \;
 if "$run/fuzzer" -merge=1 -timeout=10 -rss_limit_mb=2048 "$fresh" "$candidates" \
         >"$run/merge.log" 2>&1 && [ -n "$(ls -A "$fresh")" ]; then
