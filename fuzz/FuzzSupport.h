@@ -6,7 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ftw.h>
+#include <string>
+#include <sys/stat.h>
 
 #include "kx5gdip.h"
 #include "kx5platform.h"
@@ -16,13 +21,41 @@ namespace kx5::fuzz {
 }  // namespace kx5::fuzz
 
 // The installed collection is read at every start: an empty root keeps that cheap and makes
-// each input's run independent of the host's fonts. (Each target includes this header once.)
+// each input's run independent of the host's fonts. (Each target includes this header once;
+// one that makes a root of its own defines KX5_FUZZ_OWN_ROOT first.)
+#ifndef KX5_FUZZ_OWN_ROOT
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     KXSetDeviceRoot("/nonexistent-kx5-fuzz-root");
     return 0;
 }
+#endif
 
 namespace kx5::fuzz {
+
+// A new, empty folder <base>/<prefix>-NNNNNN, removed with what it holds when the process
+// exits; the base is /dev/shm where it is a folder (a file written for every input stays in
+// memory), else /tmp. The number is the first free one, always six digits, so that no run's
+// coverage depends on random letters of the name.
+inline std::string TemporaryFolder(const char* prefix) {
+    static std::string made;
+    struct stat shm;
+    const char* base = stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm" : "/tmp";
+    for (unsigned n = 0; n < 1000000; ++n) {
+        char name[128];
+        std::snprintf(name, sizeof name, "%s/%s-%06u", base, prefix, n);
+        if (mkdir(name, 0700) != 0) continue;
+        made = name;
+        std::atexit([] {
+            nftw(made.c_str(),
+                 [](const char* path, const struct stat*, int, struct FTW*) {
+                     return std::remove(path) == 0 ? 0 : 0;
+                 },
+                 16, FTW_DEPTH | FTW_PHYS);
+        });
+        return made;
+    }
+    std::abort();
+}
 
 struct Started {
     Started() { ok = KXGdiplusStartup(nullptr, nullptr, nullptr) == Ok; }

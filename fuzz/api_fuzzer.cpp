@@ -535,10 +535,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!canvas.g) return 0;
     Objects objects;
     static const bool trace = getenv("KX5_FUZZ_TRACE") != nullptr;
+    // Every call is bounded, but many slow ones in a row are not worth a campaign's time. The
+    // deterministic test runs without the budget: what an input does must not depend on load.
+    static const bool budget = getenv("KX5_FUZZ_DETERMINISTIC") == nullptr;
     const auto start = std::chrono::steady_clock::now();
     for (int step = 0; step < kMaxSteps && !in.Empty(); ++step) {
-        // Every call is bounded, but many slow ones in a row are not worth the fuzzer's time.
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) break;
+        if (budget && std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) break;
         if (trace) fprintf(stderr, "step %d at byte %zu: op %d\n", step, size - in.Left(),
                            in.Peek() % 41);
         Step(in, canvas.g, other.g, objects);
