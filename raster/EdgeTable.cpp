@@ -22,6 +22,27 @@ inline Edge EdgeOfSide(const FixedPoint& prev, const FixedPoint& cur) {
                 prevOnTop ? prev.x : cur.x, dx == 0 ? 0 : FixedDiv(dx, prev.y - cur.y), 0, 0};
 }
 
+// Calls side(prev, cur) for every side that makes an edge, polygon by polygon, each closed
+// from its last point to its first. A polygon of one or two points encloses nothing: its two
+// sides would be one segment run both ways, whose slopes can differ in the last bit and open a
+// sliver, so it adds no edge at all.
+template <class Side>
+void ForEachEdgeSide(const FixedPoint* points, const int32_t* counts, int32_t polygonCount,
+                     Side side) {
+    const FixedPoint* polygon = points;
+    for (int32_t p = 0; p < polygonCount; ++p) {
+        const int32_t n = counts[p];
+        if (n <= 0) continue;
+        if (n >= 3) {
+            for (const FixedPoint *prevAt = polygon + n - 1, *at = polygon, *end = polygon + n;
+                 at < end; prevAt = at++) {
+                if (MakesEdge(*prevAt, *at)) side(*prevAt, *at);
+            }
+        }
+        polygon += n;
+    }
+}
+
 // Below this many edges the table is sorted by merges (insertion-sorted runs, then merges that
 // take the left element on ties), above it by the radix sort, whose passes cost a count table
 // of their own each.
@@ -166,19 +187,10 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
     table->block = nullptr;
     if (!points || !counts || polygonCount <= 0) return Ok;
 
-    // First pass: how many sides qualify. A polygon of one or two points encloses nothing: its
-    // two sides would be one segment run both ways, whose slopes can differ in the last bit
-    // and open a sliver, so it adds no edge at all.
+    // First pass: how many sides qualify.
     size_t edgeCount = 0;
-    const FixedPoint* polygon = points;
-    for (int32_t p = 0; p < polygonCount; ++p) {
-        const int32_t n = counts[p];
-        if (n <= 0) continue;
-        for (int32_t j = 0; j < n && n >= 3; ++j) {
-            if (MakesEdge(polygon[j == 0 ? n - 1 : j - 1], polygon[j])) ++edgeCount;
-        }
-        polygon += n;
-    }
+    ForEachEdgeSide(points, counts, polygonCount,
+                    [&](const FixedPoint&, const FixedPoint&) { ++edgeCount; });
     if (edgeCount == 0) return Ok;
     if (edgeCount > size_t(INT32_MAX)) return OutOfMemory;
 
@@ -197,23 +209,12 @@ GpStatus BuildEdgeTable(const FixedPoint* points, const int32_t* counts, int32_t
     }
 
     Edge* e = edges;
-    polygon = points;
-    for (int32_t p = 0; p < polygonCount; ++p) {
-        const int32_t n = counts[p];
-        if (n <= 0) continue;
-        if (n < 3) {
-            polygon += n;
-            continue;
-        }
-        for (const FixedPoint *prevAt = polygon + n - 1, *at = polygon, *end = polygon + n;
-             at < end; prevAt = at++) {
-            if (!MakesEdge(*prevAt, *at)) continue;
-            *e = EdgeOfSide(*prevAt, *at);
-            order[e - edges] = e;
-            ++e;
-        }
-        polygon += n;
-    }
+    auto add = [&](const FixedPoint& prev, const FixedPoint& cur) {
+        *e = EdgeOfSide(prev, cur);
+        order[e - edges] = e;
+        ++e;
+    };
+    ForEachEdgeSide(points, counts, polygonCount, add);
 
     // A stable sort by yTop gives the buckets in ascending yTop with each chain in the order
     // the linked-list insertion would make, without a walk per edge.
@@ -243,26 +244,14 @@ GpStatus BuildEdgeTableIn(const FixedPoint* points, const int32_t* counts, int32
     Edge* const edges = storage.edges.Data();
     Edge* e = edges;
     int32_t low = INT32_MAX, high = INT32_MIN;
-    const FixedPoint* polygon = points;
-    for (int32_t p = 0; p < polygonCount; ++p) {
-        const int32_t n = counts[p];
-        if (n <= 0) continue;
-        if (n < 3) {
-            polygon += n;
-            continue;
-        }
-        for (const FixedPoint *prevAt = polygon + n - 1, *at = polygon, *end = polygon + n;
-             at < end; prevAt = at++) {
-            if (!MakesEdge(*prevAt, *at)) continue;
-            *e = EdgeOfSide(*prevAt, *at);
-            const Fixed top = e->yTop;
-            const int32_t row = floorRows ? FixedFloor(top) : FixedRound(top);
-            low = row < low ? row : low;
-            high = row > high ? row : high;
-            ++e;
-        }
-        polygon += n;
-    }
+    auto add = [&](const FixedPoint& prev, const FixedPoint& cur) {
+        *e = EdgeOfSide(prev, cur);
+        const int32_t row = floorRows ? FixedFloor(e->yTop) : FixedRound(e->yTop);
+        low = row < low ? row : low;
+        high = row > high ? row : high;
+        ++e;
+    };
+    ForEachEdgeSide(points, counts, polygonCount, add);
     const int32_t count = int32_t(e - edges);
     if (count == 0) return Ok;
     Edge** const order = storage.order.Data();
